@@ -1,0 +1,469 @@
+#include "platform/display.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/font.h"
+#include "platform/numeric.h"
+#include "platform/program_exit.h"
+
+namespace platform {
+namespace {
+
+constexpr double kInt16Min = -32768.0;
+constexpr double kInt16Max = 32767.0;
+
+bool IsFinite(double value) { return std::isfinite(value); }
+
+// A line end at infinity still has a direction along the other axis; a
+// very large finite stand-in keeps the clipping arithmetic finite.
+double Tame(double value) {
+  if (std::isinf(value)) return value > 0 ? 1e300 : -1e300;
+  return value;
+}
+
+// Liang-Barsky: cut the segment to the box [0, width] x [0, height] grown by
+// one pixel, entirely in doubles. False when nothing of it lies in the box.
+bool ClipToBox(double& x0, double& y0, double& x1, double& y1, double width, double height) {
+  const double minX = -1, minY = -1, maxX = width + 1, maxY = height + 1;
+  const double dx = x1 - x0, dy = y1 - y0;
+  double enter = 0, leave = 1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x0 - minX, maxX - x0, y0 - minY, maxY - y0};
+  for (int edge = 0; edge < 4; ++edge) {
+    if (p[edge] == 0) {
+      if (q[edge] < 0) return false;
+      continue;
+    }
+    const double t = q[edge] / p[edge];
+    if (p[edge] < 0) {
+      enter = std::max(enter, t);
+    } else {
+      leave = std::min(leave, t);
+    }
+    if (enter > leave) return false;
+  }
+  const double startX = x0, startY = y0;
+  x0 = startX + enter * dx;
+  y0 = startY + enter * dy;
+  x1 = startX + leave * dx;
+  y1 = startY + leave * dy;
+  return IsFinite(x0) && IsFinite(y0) && IsFinite(x1) && IsFinite(y1);
+}
+
+}  // namespace
+
+Display::Display() {
+  for (TextCell& cell : text_) cell = TextCell{};
+}
+
+// ---------------------------------------------------------------- modes
+
+void Display::SetTextMode() {
+  if (mode_ == ScreenMode::Text) return;  // already there: nothing on screen changes
+  mode_ = ScreenMode::Text;
+  foreground_ = 7;
+  background_ = 0;
+  for (TextCell& cell : text_) cell = TextCell{' ', 7, 0};
+  textCursor_ = Cursor{};
+  drawingPage_ = 0;
+  displayedPage_ = 0;
+  viewport_.reset();
+  window_.reset();
+  if (observer_) observer_->DisplayChanged();
+}
+
+void Display::SetGraphicsMode() {
+  mode_ = ScreenMode::Graphics;
+  for (Page& page : pages_) page.fill(0);
+  for (Cursor& cursor : pageCursors_) cursor = Cursor{};
+  drawingPage_ = 0;
+  displayedPage_ = 0;
+  viewport_.reset();
+  window_.reset();
+  foreground_ = 15;
+  background_ = 0;
+  if (observer_) observer_->DisplayChanged();
+}
+
+// ---------------------------------------------------------------- pages
+
+void Display::SelectPages(int drawingPage, int displayedPage) {
+  const int pages = mode_ == ScreenMode::Graphics ? kPageCount : 1;
+  if (drawingPage < 0 || drawingPage >= pages || displayedPage < 0 || displayedPage >= pages) IllegalFunctionCall();
+  if (drawingPage == drawingPage_ && displayedPage == displayedPage_) return;
+  drawingPage_ = drawingPage;
+  displayedPage_ = displayedPage;
+  foreground_ = 15;
+  if (observer_) observer_->DisplayChanged();
+}
+
+void Display::CopyPage(int fromPage, int toPage) {
+  if (fromPage < 0 || fromPage >= kPageCount || toPage < 0 || toPage >= kPageCount) IllegalFunctionCall();
+  if (fromPage != toPage) pages_[static_cast<std::size_t>(toPage)] = pages_[static_cast<std::size_t>(fromPage)];
+  ++pageCopyCount_;
+  if (observer_) observer_->PageCopied(fromPage, toPage);
+}
+
+void Display::Clear() {
+  if (mode_ == ScreenMode::Text) {
+    for (TextCell& cell : text_) {
+      cell = TextCell{' ', static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_)};
+    }
+    textCursor_ = Cursor{};
+    return;
+  }
+  if (viewport_) {
+    Page& page = Drawing();
+    for (int y = viewport_->top; y <= viewport_->bottom; ++y) {
+      std::uint8_t* row = page.data() + y * kWidth;
+      std::fill(row + viewport_->left, row + viewport_->right + 1, std::uint8_t{0});
+    }
+    return;
+  }
+  Drawing().fill(0);
+  CurrentCursor() = Cursor{};
+}
+
+// ---------------------------------------------------------------- colours and text
+
+void Display::SetForeground(int colour) {
+  if (colour < 0 || colour > 15) IllegalFunctionCall();
+  foreground_ = colour;
+}
+
+void Display::SetColours(int foreground, int background) {
+  if (foreground < 0 || foreground > 15 || background < 0 || background > 15) IllegalFunctionCall();
+  if (mode_ == ScreenMode::Text && background > 7) IllegalFunctionCall();
+  foreground_ = foreground;
+  background_ = background;
+}
+
+Display::Cursor& Display::CurrentCursor() {
+  return mode_ == ScreenMode::Text ? textCursor_ : pageCursors_[static_cast<std::size_t>(drawingPage_)];
+}
+
+int Display::CursorRow() const {
+  return mode_ == ScreenMode::Text ? textCursor_.row : pageCursors_[static_cast<std::size_t>(drawingPage_)].row;
+}
+
+int Display::CursorColumn() const {
+  const Cursor& cursor =
+      mode_ == ScreenMode::Text ? textCursor_ : pageCursors_[static_cast<std::size_t>(drawingPage_)];
+  return std::min(cursor.column, kTextColumns);
+}
+
+void Display::SetCursor(int row, int column) {
+  if (row < 1 || row > kTextRows || column < 1 || column > kTextColumns) IllegalFunctionCall();
+  CurrentCursor() = Cursor{row, column};
+}
+
+void Display::Write(std::string_view text) {
+  for (char c : text) PutCharacter(c);
+}
+
+void Display::WriteLine(std::string_view text) {
+  Write(text);
+  NewLine();
+}
+
+void Display::PutCharacter(char c) {
+  Cursor& cursor = CurrentCursor();
+  // A full line leaves the cursor past column 80; only the next character
+  // moves it on, so 80 characters and a line end make one line, not two.
+  if (cursor.column > kTextColumns) NewLine();
+  Cursor& at = CurrentCursor();
+  if (mode_ == ScreenMode::Text) {
+    text_[static_cast<std::size_t>((at.row - 1) * kTextColumns + (at.column - 1))] =
+        TextCell{c, static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_)};
+  } else {
+    DrawGlyph(at.row, at.column, c);
+  }
+  ++at.column;
+}
+
+void Display::DrawGlyph(int row, int column, char c) {
+  const Glyph& glyph = GlyphFor(static_cast<unsigned char>(c));
+  Page& page = Drawing();
+  const auto ink = static_cast<std::uint8_t>(foreground_);
+  for (int line = 0; line < kCellHeight; ++line) {
+    std::uint8_t* pixel = page.data() + ((row - 1) * kCellHeight + line) * kWidth + (column - 1) * kCellWidth;
+    const unsigned bits = glyph[static_cast<std::size_t>(line)];
+    for (int bit = 0; bit < kCellWidth; ++bit) pixel[bit] = (bits & (0x80u >> bit)) ? ink : std::uint8_t{0};
+  }
+}
+
+void Display::NewLine() {
+  Cursor& cursor = CurrentCursor();
+  cursor.column = 1;
+  if (cursor.row < kTextRows) {
+    ++cursor.row;
+  } else {
+    ScrollUp();
+  }
+}
+
+void Display::ScrollUp() {
+  if (mode_ == ScreenMode::Text) {
+    std::move(text_.begin() + kTextColumns, text_.end(), text_.begin());
+    std::fill(text_.end() - kTextColumns, text_.end(),
+              TextCell{' ', static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_)});
+    return;
+  }
+  Page& page = Drawing();
+  std::memmove(page.data(), page.data() + kCellHeight * kWidth, (kHeight - kCellHeight) * kWidth);
+  std::fill(page.end() - kCellHeight * kWidth, page.end(), std::uint8_t{0});
+}
+
+// ---------------------------------------------------------------- window and viewport
+
+void Display::SetWindow(WindowPoint corner1, WindowPoint corner2) {
+  const double x1 = std::min(corner1.x, corner2.x), x2 = std::max(corner1.x, corner2.x);
+  const double y1 = std::min(corner1.y, corner2.y), y2 = std::max(corner1.y, corner2.y);
+  if (!(x1 < x2) || !(y1 < y2) || !IsFinite(x2 - x1) || !IsFinite(y2 - y1)) IllegalFunctionCall();
+  window_ = Window{x1, y1, x2, y2};
+}
+
+void Display::SetViewport(int left, int top, int right, int bottom, std::optional<int> borderColour) {
+  if (mode_ != ScreenMode::Graphics) IllegalFunctionCall();
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  if (left < 0 || top < 0 || right >= kWidth || bottom >= kHeight) IllegalFunctionCall();
+  if (borderColour && (*borderColour < 0 || *borderColour > 255)) IllegalFunctionCall();
+  viewport_ = Viewport{left, top, right, bottom};
+  if (!borderColour) return;
+
+  // The border lies one pixel outside the viewport and is not clipped to it.
+  const auto ink = static_cast<std::uint8_t>(ClampColour(*borderColour));
+  Page& page = Drawing();
+  auto plot = [&](int x, int y) {
+    if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) page[static_cast<std::size_t>(y * kWidth + x)] = ink;
+  };
+  for (int x = left - 1; x <= right + 1; ++x) {
+    plot(x, top - 1);
+    plot(x, bottom + 1);
+  }
+  for (int y = top - 1; y <= bottom + 1; ++y) {
+    plot(left - 1, y);
+    plot(right + 1, y);
+  }
+}
+
+Display::Viewport Display::Area() const {
+  return viewport_ ? *viewport_ : Viewport{0, 0, kWidth - 1, kHeight - 1};
+}
+
+Display::Offset Display::ToOffset(WindowPoint point) const {
+  if (!window_) return Offset{point.x, point.y};
+  const Viewport area = Area();
+  const Window& w = *window_;
+  return Offset{(point.x - w.x1) * (area.right - area.left) / (w.x2 - w.x1),
+                (point.y - w.y1) * (area.bottom - area.top) / (w.y2 - w.y1)};
+}
+
+// Device pixel of a window point; false when it cannot be a pixel at all.
+bool Display::ToDevice(WindowPoint point, int& x, int& y) const {
+  const Offset offset = ToOffset(point);
+  if (!(offset.x >= kInt16Min && offset.x <= kInt16Max && offset.y >= kInt16Min && offset.y <= kInt16Max)) {
+    return false;
+  }
+  const Viewport area = Area();
+  x = area.left + RoundToInt32(offset.x);
+  y = area.top + RoundToInt32(offset.y);
+  return true;
+}
+
+// ---------------------------------------------------------------- drawing
+
+int Display::ClampColour(int colour) { return colour > 15 ? 15 : colour; }
+
+int Display::ColourOrForeground(std::optional<int> colour) const {
+  return colour ? ClampColour(*colour) : foreground_;
+}
+
+void Display::PlotClipped(int x, int y, int colour) {
+  const Viewport area = Area();
+  if (x < area.left || x > area.right || y < area.top || y > area.bottom) return;
+  Drawing()[static_cast<std::size_t>(y * kWidth + x)] = static_cast<std::uint8_t>(colour);
+}
+
+void Display::SetPixel(WindowPoint point, int colour) {
+  if (mode_ != ScreenMode::Graphics) IllegalFunctionCall();
+  if (colour < 0) IllegalFunctionCall();
+  int x = 0, y = 0;
+  if (!ToDevice(point, x, y)) return;
+  PlotClipped(x, y, ClampColour(colour));
+}
+
+void Display::Line(WindowPoint from, WindowPoint to, std::optional<int> colour) {
+  if (mode_ != ScreenMode::Graphics) IllegalFunctionCall();
+  if (colour && *colour < 0) IllegalFunctionCall();
+  DrawOffsetLine(ToOffset(from), ToOffset(to), ColourOrForeground(colour));
+}
+
+void Display::Box(WindowPoint corner1, WindowPoint corner2, std::optional<int> colour) {
+  if (mode_ != ScreenMode::Graphics) IllegalFunctionCall();
+  if (colour && *colour < 0) IllegalFunctionCall();
+  const int ink = ColourOrForeground(colour);
+  const Offset a = ToOffset(corner1), b = ToOffset(corner2);
+  DrawOffsetLine(a, Offset{b.x, a.y}, ink);
+  DrawOffsetLine(Offset{b.x, a.y}, b, ink);
+  DrawOffsetLine(b, Offset{a.x, b.y}, ink);
+  DrawOffsetLine(Offset{a.x, b.y}, a, ink);
+}
+
+void Display::DrawOffsetLine(Offset from, Offset to, int colour) {
+  if (std::isnan(from.x) || std::isnan(from.y) || std::isnan(to.x) || std::isnan(to.y)) return;
+  const Viewport area = Area();
+  auto inDeviceRange = [](Offset o) {
+    return o.x >= kInt16Min && o.x <= kInt16Max && o.y >= kInt16Min && o.y <= kInt16Max;
+  };
+  if (!inDeviceRange(from) || !inDeviceRange(to)) {
+    // Far ends are cut back to the viewport along the same straight line
+    // before anything becomes an integer.
+    double x0 = Tame(from.x), y0 = Tame(from.y), x1 = Tame(to.x), y1 = Tame(to.y);
+    if (!ClipToBox(x0, y0, x1, y1, area.right - area.left, area.bottom - area.top)) return;
+    from = Offset{x0, y0};
+    to = Offset{x1, y1};
+  }
+  DrawIntegerLine(RoundToInt32(from.x), RoundToInt32(from.y), RoundToInt32(to.x), RoundToInt32(to.y), colour);
+}
+
+// A line between whole-pixel offsets from the viewport's corner. Pixel i of
+// the major axis lies at minor offset round(i * minor / major), ties away
+// from the start. Only the steps that fall inside the viewport are walked, so
+// the cost never exceeds the viewport's size whatever the ends.
+void Display::DrawIntegerLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, int colour) {
+  const Viewport area = Area();
+  const std::int64_t width = area.right - area.left, height = area.bottom - area.top;
+  const bool xMajor = std::llabs(x1 - x0) >= std::llabs(y1 - y0);
+  // Work in (major, minor) coordinates.
+  const std::int64_t a0 = xMajor ? x0 : y0, b0 = xMajor ? y0 : x0;
+  const std::int64_t a1 = xMajor ? x1 : y1, b1 = xMajor ? y1 : x1;
+  const std::int64_t aLimit = xMajor ? width : height, bLimit = xMajor ? height : width;
+  const std::int64_t major = std::llabs(a1 - a0), minor = std::llabs(b1 - b0);
+  const std::int64_t sa = a1 >= a0 ? 1 : -1, sb = b1 >= b0 ? 1 : -1;
+
+  auto minorAt = [&](std::int64_t i) {
+    const std::int64_t step = major == 0 ? 0 : (2 * i * minor + major) / (2 * major);
+    return b0 + sb * step;
+  };
+  auto minorInside = [&](std::int64_t i) {
+    const std::int64_t b = minorAt(i);
+    return b >= 0 && b <= bLimit;
+  };
+
+  // Steps whose major coordinate lies inside: a0 + sa * i in [0, aLimit].
+  std::int64_t first = 0, last = major;
+  if (sa > 0) {
+    first = std::max(first, -a0);
+    last = std::min(last, aLimit - a0);
+  } else {
+    first = std::max(first, a0 - aLimit);
+    last = std::min(last, a0);
+  }
+  if (first > last) return;
+
+  // The minor coordinate moves monotonically with i, so the steps where it
+  // lies inside form one run; find it by bisection.
+  auto towardInside = [&](std::int64_t i) {  // true while i lies before the inside run
+    const std::int64_t b = minorAt(i);
+    return sb > 0 ? b < 0 : b > bLimit;
+  };
+  auto pastInside = [&](std::int64_t i) {
+    const std::int64_t b = minorAt(i);
+    return sb > 0 ? b > bLimit : b < 0;
+  };
+  std::int64_t lo = first, hi = last + 1;  // first i not before the run
+  while (lo < hi) {
+    const std::int64_t mid = lo + (hi - lo) / 2;
+    if (towardInside(mid)) lo = mid + 1; else hi = mid;
+  }
+  first = lo;
+  lo = first;
+  hi = last + 1;  // first i past the run
+  while (lo < hi) {
+    const std::int64_t mid = lo + (hi - lo) / 2;
+    if (pastInside(mid)) hi = mid; else lo = mid + 1;
+  }
+  last = lo - 1;
+
+  for (std::int64_t i = first; i <= last; ++i) {
+    if (!minorInside(i)) continue;
+    const std::int64_t a = a0 + sa * i, b = minorAt(i);
+    const std::int64_t x = xMajor ? a : b, y = xMajor ? b : a;
+    PlotClipped(area.left + static_cast<int>(x), area.top + static_cast<int>(y), colour);
+  }
+}
+
+// ---------------------------------------------------------------- images
+
+void Display::Capture(WindowPoint corner1, WindowPoint corner2, ImageBuffer& into) {
+  if (mode_ != ScreenMode::Graphics) IllegalFunctionCall();
+  int xA = 0, yA = 0, xB = 0, yB = 0;
+  if (!ToDevice(corner1, xA, yA) || !ToDevice(corner2, xB, yB)) IllegalFunctionCall();
+  const int left = std::min(xA, xB), right = std::max(xA, xB);
+  const int top = std::min(yA, yB), bottom = std::max(yA, yB);
+  const Viewport area = Area();
+  if (left < area.left || right > area.right || top < area.top || bottom > area.bottom) IllegalFunctionCall();
+  const int width = right - left + 1, height = bottom - top + 1;
+  if (CaptureByteCount(width, height) > into.ByteCapacity()) IllegalFunctionCall();
+
+  std::uint8_t* out = into.Bytes();
+  out[0] = static_cast<std::uint8_t>(width & 0xFF);
+  out[1] = static_cast<std::uint8_t>(width >> 8);
+  out[2] = static_cast<std::uint8_t>(height & 0xFF);
+  out[3] = static_cast<std::uint8_t>(height >> 8);
+  out += 4;
+  const int rowBytes = (width + 7) / 8;
+  const Page& page = Drawing();
+  for (int y = top; y <= bottom; ++y) {
+    const std::uint8_t* row = page.data() + y * kWidth + left;
+    for (int plane = 0; plane < 4; ++plane) {
+      std::memset(out, 0, static_cast<std::size_t>(rowBytes));
+      for (int x = 0; x < width; ++x) {
+        if (row[x] & (1 << plane)) out[x / 8] |= static_cast<std::uint8_t>(0x80u >> (x % 8));
+      }
+      out += rowBytes;
+    }
+  }
+}
+
+void Display::Place(WindowPoint topLeft, const ImageBuffer& image, PlaceAction action) {
+  if (mode_ != ScreenMode::Graphics) IllegalFunctionCall();
+  const int width = image.Width(), height = image.Height();
+  if (width <= 0 || height <= 0 || CaptureByteCount(width, height) > image.ByteCapacity()) IllegalFunctionCall();
+  int left = 0, top = 0;
+  if (!ToDevice(topLeft, left, top)) IllegalFunctionCall();
+  const Viewport area = Area();
+  const int right = left + width - 1, bottom = top + height - 1;
+  if (left < area.left || top < area.top || right > area.right || bottom > area.bottom) IllegalFunctionCall();
+
+  const std::uint8_t* in = image.Bytes() + 4;
+  const int rowBytes = (width + 7) / 8;
+  Page& page = Drawing();
+  for (int y = top; y <= bottom; ++y) {
+    std::uint8_t* row = page.data() + y * kWidth + left;
+    for (int x = 0; x < width; ++x) {
+      std::uint8_t colour = 0;
+      for (int plane = 0; plane < 4; ++plane) {
+        if (in[plane * rowBytes + x / 8] & (0x80u >> (x % 8))) colour |= static_cast<std::uint8_t>(1 << plane);
+      }
+      row[x] = action == PlaceAction::Copy ? colour : static_cast<std::uint8_t>(row[x] ^ colour);
+    }
+    in += 4 * rowBytes;
+  }
+}
+
+void Display::RestorePalette() { palette_ = kDefaultPalette; }
+
+void Display::IllegalFunctionCall() {
+  static constexpr std::string_view kMessage = "Illegal function call";
+  if (CurrentCursor().column != 1) NewLine();
+  Write(kMessage);
+  NewLine();
+  throw ProgramExit{255, std::string(kMessage)};
+}
+
+}  // namespace platform

@@ -1,0 +1,148 @@
+#pragma once
+// The display services of the machine: an EGA adapter in memory. The graphics
+// mode is 640 x 350 in 16 colours with two pages; the text mode is 80 x 25
+// cells. Everything the program draws, prints and captures goes through here.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/image_buffer.h"
+#include "platform/palette.h"
+
+namespace platform {
+
+enum class ScreenMode { Text, Graphics };
+enum class PlaceAction { Copy, Xor };  // the adapter's actions 3 (PSET) and 4 (XOR)
+
+struct WindowPoint {
+  float x = 0;
+  float y = 0;
+};
+
+struct TextCell {
+  char character = ' ';
+  std::uint8_t foreground = 7;
+  std::uint8_t background = 0;
+};
+
+// Told of every change that can alter what the monitor shows.
+class DisplayObserver {
+ public:
+  virtual ~DisplayObserver() = default;
+  virtual void PageCopied(int fromPage, int toPage) = 0;
+  virtual void DisplayChanged() = 0;
+};
+
+class Display {
+ public:
+  static constexpr int kWidth = 640;
+  static constexpr int kHeight = 350;
+  static constexpr int kPageCount = 2;
+  static constexpr int kTextColumns = 80;
+  static constexpr int kTextRows = 25;
+  static constexpr int kCellWidth = 8;
+  static constexpr int kCellHeight = 14;
+  static_assert(kTextRows * kCellHeight == kHeight && kTextColumns * kCellWidth == kWidth);
+
+  using Page = std::array<std::uint8_t, kWidth * kHeight>;
+  using TextScreen = std::array<TextCell, kTextColumns * kTextRows>;
+
+  Display();
+
+  void SetObserver(DisplayObserver* observer) { observer_ = observer; }
+
+  // Modes.
+  void SetTextMode();
+  void SetGraphicsMode();
+
+  // Pages and the whole-page operations.
+  void SelectPages(int drawingPage, int displayedPage);
+  void CopyPage(int fromPage, int toPage);
+  void Clear();
+
+  // Colours and text.
+  void SetForeground(int colour);
+  void SetColours(int foreground, int background);
+  void SetCursor(int row, int column);
+  void Write(std::string_view text);
+  void WriteLine(std::string_view text = {});
+
+  // The logical window, the viewport and drawing.
+  void SetWindow(WindowPoint corner1, WindowPoint corner2);
+  void SetViewport(int left, int top, int right, int bottom, std::optional<int> borderColour = std::nullopt);
+  void SetPixel(WindowPoint point, int colour);
+  void Line(WindowPoint from, WindowPoint to, std::optional<int> colour = std::nullopt);
+  void Box(WindowPoint corner1, WindowPoint corner2, std::optional<int> colour = std::nullopt);
+
+  // Images.
+  void Capture(WindowPoint corner1, WindowPoint corner2, ImageBuffer& into);
+  void Place(WindowPoint topLeft, const ImageBuffer& image, PlaceAction action);
+
+  void RestorePalette();
+
+  // The one error of the adapter: the message on a new line, status 255.
+  [[noreturn]] void IllegalFunctionCall();
+
+  // What a backend reads back.
+  ScreenMode Mode() const { return mode_; }
+  int DrawingPage() const { return drawingPage_; }
+  int DisplayedPage() const { return displayedPage_; }
+  int Foreground() const { return foreground_; }
+  const Page& PagePixels(int page) const { return pages_[static_cast<std::size_t>(page)]; }
+  const TextScreen& Text() const { return text_; }
+  const std::array<Rgb, 16>& Palette() const { return palette_; }
+  int CursorRow() const;
+  int CursorColumn() const;
+  std::uint64_t PageCopyCount() const { return pageCopyCount_; }
+
+ private:
+  struct Cursor {
+    int row = 1;
+    int column = 1;  // 81 after a full line, until the next character wraps
+  };
+  struct Viewport {
+    int left, top, right, bottom;
+  };
+  struct Window {
+    double x1, y1, x2, y2;
+  };
+  struct Offset {
+    double x, y;  // device offsets from the viewport's (or screen's) corner
+  };
+
+  Cursor& CurrentCursor();
+  void NewLine();
+  void ScrollUp();
+  void PutCharacter(char c);
+  void DrawGlyph(int row, int column, char c);
+
+  Viewport Area() const;  // the viewport, or the whole screen without one
+  Offset ToOffset(WindowPoint point) const;
+  bool ToDevice(WindowPoint point, int& x, int& y) const;
+  void PlotClipped(int x, int y, int colour);
+  void DrawIntegerLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, int colour);
+  void DrawOffsetLine(Offset from, Offset to, int colour);
+  int ColourOrForeground(std::optional<int> colour) const;
+  static int ClampColour(int colour);
+  Page& Drawing() { return pages_[static_cast<std::size_t>(drawingPage_)]; }
+
+  DisplayObserver* observer_ = nullptr;
+  ScreenMode mode_ = ScreenMode::Text;
+  std::array<Page, kPageCount> pages_{};
+  TextScreen text_{};
+  Cursor textCursor_;
+  std::array<Cursor, kPageCount> pageCursors_{};
+  int drawingPage_ = 0;
+  int displayedPage_ = 0;
+  int foreground_ = 7;
+  int background_ = 0;
+  std::optional<Viewport> viewport_;
+  std::optional<Window> window_;
+  std::array<Rgb, 16> palette_ = kDefaultPalette;
+  std::uint64_t pageCopyCount_ = 0;
+};
+
+}  // namespace platform

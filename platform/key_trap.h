@@ -1,0 +1,64 @@
+#pragma once
+// The key trap that makes F1 act at any moment. The keyboard side records the
+// key and raises one flag word; the program tests that word before every step
+// of its own code and, when it is set, runs the handler in place of the step.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+namespace platform {
+
+class KeyTrap {
+ public:
+  using Handler = std::function<void()>;
+  static constexpr int kFirstKey = 1;   // key 1 is F1, scan code 3Bh
+  static constexpr int kLastKey = 1;
+
+  // False when the key number is out of range (the caller reports it).
+  bool Arm(int keyNumber, Handler handler);
+  bool Enable(int keyNumber);
+
+  // Keyboard side, for each key-down scan code. True when the key was caught
+  // and must not reach the keyboard buffer.
+  bool KeyDown(std::uint8_t scanCode);
+
+  // The statement-boundary test: one load of one word when nothing waits.
+  void EventCheck() {
+    if (eventPending_.load(std::memory_order_relaxed) == 0) return;
+    TakePendingEvents();
+  }
+
+  // Raises the flag without an event, so that the next boundary calls the
+  // pump hook; safe from another thread. The window uses it to look at its
+  // event queue often while a long step runs.
+  void RequestPump() { eventPending_.store(1, std::memory_order_relaxed); }
+  void SetPumpHook(std::function<void()> hook) { pumpHook_ = std::move(hook); }
+
+  bool IsOn(int keyNumber) const { return Record(keyNumber).on; }
+  bool IsHeld(int keyNumber) const { return Record(keyNumber).held; }
+  bool HasOccurred(int keyNumber) const { return Record(keyNumber).occurred; }
+  bool EventPending() const { return eventPending_.load(std::memory_order_relaxed) != 0; }
+
+ private:
+  struct TrapRecord {
+    Handler handler;
+    bool on = false;
+    bool held = false;
+    bool occurred = false;
+  };
+  static constexpr std::uint8_t kScanCodes[] = {0x3B};
+
+  void TakePendingEvents();
+  TrapRecord& Record(int keyNumber) { return records_[static_cast<std::size_t>(keyNumber - kFirstKey)]; }
+  const TrapRecord& Record(int keyNumber) const {
+    return records_[static_cast<std::size_t>(keyNumber - kFirstKey)];
+  }
+
+  std::atomic<std::uint16_t> eventPending_{0};
+  std::array<TrapRecord, kLastKey - kFirstKey + 1> records_{};
+  std::function<void()> pumpHook_;
+};
+
+}  // namespace platform

@@ -1,0 +1,42 @@
+#pragma once
+// What stands behind software interrupt 33h: a mouse driver that answers
+// function 0 (reset), 3 (buttons and position) and 0Bh (motion counters).
+
+#include <cstdint>
+
+namespace platform {
+
+struct MouseRegisters {
+  std::int16_t ax = 0, bx = 0, cx = 0, dx = 0;
+};
+
+class MouseDriver {
+ public:
+  virtual ~MouseDriver() = default;
+  virtual void Interrupt33(MouseRegisters& registers) = 0;
+};
+
+// A driver that counts motion in mickeys between reads and tracks the buttons,
+// fed by a backend. The counters saturate at the 16-bit limits rather than
+// wrap, so a wild motion never turns round.
+class CountingMouseDriver : public MouseDriver {
+ public:
+  static constexpr int kButtonCount = 3;
+
+  explicit CountingMouseDriver(bool present = true) : present_(present) {}
+
+  void AddMotion(long long dxMickeys, long long dyMickeys);
+  void SetButtons(int buttons) { buttons_ = static_cast<std::int16_t>(buttons & 7); }
+  int Buttons() const { return buttons_; }
+  bool Present() const { return present_; }
+
+  void Interrupt33(MouseRegisters& registers) override;
+
+ private:
+  bool present_;
+  std::int16_t buttons_ = 0;
+  std::int16_t motionX_ = 0;
+  std::int16_t motionY_ = 0;
+};
+
+}  // namespace platform
