@@ -1,0 +1,42 @@
+#pragma once
+// One run of the demo on a machine: start-up, the frame loop and the quit
+// path, with all the run's state in plain objects owned here.
+
+#include "platform/image_buffer.h"
+#include "platform/machine.h"
+#include "platform/mouse.h"
+#include "scene/view_parameters.h"
+#include "screens/image_data.h"
+#include "app/program_state.h"
+
+namespace app {
+
+class Program {
+ public:
+  explicit Program(platform::Machine& machine);
+
+  // Runs until the program ends and returns its exit status (0 for both
+  // normal ends, 255 when a display service stopped it). A ProgramExit
+  // thrown by a host (a closed window) also ends up here.
+  int Run();
+
+  const ProgramState& State() const { return state_; }
+  const scene::ViewParameters& View() const { return view_; }
+  const platform::MouseState& Mouse() const { return mouse_; }
+
+ private:
+  void StartUp();
+  [[noreturn]] void FrameLoop();
+  void RunFramePass();
+  [[noreturn]] void QuitProgram();
+
+  platform::Machine& machine_;
+  ProgramState state_;
+  scene::ViewParameters view_;
+  platform::MouseState mouse_;
+  screens::ImageReader imageReader_;
+  platform::ImageBuffer logoImage_;
+  platform::ImageBuffer titleImage_;
+};
+
+}  // namespace app
