@@ -2,6 +2,8 @@
 // One run of the demo on a machine: start-up, the frame loop and the quit
 // path, with all the run's state in plain objects owned here.
 
+#include <string>
+
 #include "platform/image_buffer.h"
 #include "platform/machine.h"
 #include "platform/mouse.h"
@@ -23,6 +25,8 @@ class Program {
   const ProgramState& State() const { return state_; }
   const scene::ViewParameters& View() const { return view_; }
   const platform::MouseState& Mouse() const { return mouse_; }
+  // The message that came with the end, empty for a normal one.
+  const std::string& ExitMessage() const { return exitMessage_; }
 
  private:
   void StartUp();
@@ -37,6 +41,7 @@ class Program {
   screens::ImageReader imageReader_;
   platform::ImageBuffer logoImage_;
   platform::ImageBuffer titleImage_;
+  std::string exitMessage_;
 };
 
 }  // namespace app

@@ -24,6 +24,13 @@ inline constexpr std::uint8_t kHome = 0x47, kUp = 0x48, kPageUp = 0x49, kLeft = 
                               kEnd = 0x4F, kDown = 0x50, kPageDown = 0x51, kInsert = 0x52, kDelete = 0x53;
 }  // namespace scan
 
+// One key going down: the make code the keyboard sends and the key that the
+// BIOS would put into the buffer for it.
+struct KeyStroke {
+  std::uint8_t makeCode = 0;
+  Key key;
+};
+
 // An extended key as the program sees it: code 0, then the scan code.
 inline Key ExtendedKey(std::uint8_t scanCode) { return Key{0, scanCode}; }
 

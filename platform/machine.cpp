@@ -7,9 +7,9 @@ namespace platform {
 Machine::Machine(Host& host, MouseDriver* mouseDriver, std::string commandLine)
     : host_(host), mouseDriver_(mouseDriver), commandLine_(std::move(commandLine)) {}
 
-void Machine::KeyDown(Key key) {
-  if (key.character == 0 && keyTrap.KeyDown(key.scanCode)) return;
-  keyboard.Push(key);
+void Machine::KeyDown(KeyStroke stroke) {
+  if (keyTrap.KeyDown(stroke.makeCode)) return;
+  keyboard.Push(stroke.key);
 }
 
 std::string Machine::PollKey() {

@@ -32,8 +32,10 @@ class Machine {
 
   void EventCheck() { keyTrap.EventCheck(); }
 
-  // Keyboard side: a key-down from the backend goes to the trap or the buffer.
-  void KeyDown(Key key);
+  // Keyboard side: a key-down from the backend goes to the trap or the
+  // buffer. The trap looks at the key's make code, which stays 3Bh for F1
+  // whatever Shift, Ctrl or Alt turn the buffered code into.
+  void KeyDown(KeyStroke stroke);
 
   // The key poll, never waiting: empty, one character, or 0 and a scan code.
   std::string PollKey();

@@ -1,0 +1,9 @@
+#pragma once
+#include "platform/machine.h"
+
+namespace app {
+
+// The hints and warnings in text mode, then a wait for any one key.
+void ShowHelp(platform::Machine& machine);
+
+}  // namespace app

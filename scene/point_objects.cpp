@@ -1,0 +1,52 @@
+#include "scene/point_objects.h"
+
+#include <cmath>
+
+#include "platform/numeric.h"
+#include "scene/angle_sweep.h"
+#include "scene/projection.h"
+
+namespace scene {
+namespace {
+
+void PlotPoint(platform::Machine& machine, const ViewParameters& view, float x, float y, float z) {
+  const ScreenPoint point = ProjectPoint(view, x, y, z);
+  machine.EventCheck();
+  machine.display.SetPixel({point.screenX, point.screenY}, platform::RoundToInt32(view.pointColour));
+}
+
+}  // namespace
+
+void DrawSphere(platform::Machine& machine, ViewParameters& view) {
+  machine.EventCheck();
+  // The latitude runs over the whole circle, so every ring is drawn twice.
+  for (AngleSweep latitude(view.wavePhase, view.piValue, 10); latitude.Running(); latitude.Advance()) {
+    machine.EventCheck();
+    const float sinPhi = platform::Sine(view.wavePhase);
+    machine.EventCheck();
+    const float cosPhi = platform::Cosine(view.wavePhase);
+    float theta = 0;
+    for (AngleSweep longitude(theta, view.piValue, 10); longitude.Running(); longitude.Advance()) {
+      machine.EventCheck();
+      const float x = static_cast<float>(std::sin(static_cast<double>(theta)) * cosPhi);
+      const float y = static_cast<float>(std::cos(static_cast<double>(theta)) * cosPhi);
+      const float z = sinPhi;
+      PlotPoint(machine, view, x, y, z);
+    }
+  }
+}
+
+void DrawFlat(platform::Machine& machine, const ViewParameters& view) {
+  machine.EventCheck();
+  float x = 0;
+  for (AngleSweep across(x, view.piValue, 8); across.Running(); across.Advance()) {
+    machine.EventCheck();
+    float y = 0;
+    for (AngleSweep along(y, view.piValue, 6); along.Running(); along.Advance()) {
+      machine.EventCheck();
+      PlotPoint(machine, view, x, y, 0);
+    }
+  }
+}
+
+}  // namespace scene
