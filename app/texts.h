@@ -31,7 +31,7 @@ inline constexpr std::array<std::string_view, 19> kHelpText = {
 // Eleven blanks, the name, two blanks, the version, then the maker's notice,
 // padded to the 80 columns of the text screen.
 inline constexpr std::string_view kBannerText =
-    "           KELMORANDITE  v1.0a - a 3D object viewer. (c) 1995 Quillon Softworks  ";
+    "           KELMORANDITE  v1.0a - a 3D object viewer. (c) 1995 Quillon Softworks ";
 static_assert(kBannerText.size() == 80);
 
 inline constexpr std::string_view kTitleText = "Kelmorandite v1.0  ";

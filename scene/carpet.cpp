@@ -18,7 +18,6 @@ static_assert(std::bit_cast<std::uint32_t>(kWavePhaseStep) == 0x3947BA90u);
 // Where the phase is taken back by whole turns, and by how many. Below 64 a
 // phase step is still held to within 0.2 % of its value.
 constexpr float kPhaseWrapLimit = 64.0f;
-constexpr double kPhaseWrapTurns = 10.0;
 
 float Height(double firstArgument, double secondArgument, double amplitude) {
   return static_cast<float>(std::sin(firstArgument) * std::sin(secondArgument) * amplitude * amplitude);
@@ -31,9 +30,9 @@ void DrawCarpet(platform::Machine& machine, ViewParameters& view) {
   // BUGFIX: the phase grew without end, so in single precision its steps
   // rounded ever coarser until the ripple raced and then froze for good.
   // Taking it back by whole turns keeps the ripple's speed for any run; no
-  // value below the limit changes.
+  // phase below the limit changes.
   if (view.wavePhase >= kPhaseWrapLimit) {
-    view.wavePhase = static_cast<float>(view.wavePhase - kPhaseWrapTurns * 2.0 * std::numbers::pi);
+    view.wavePhase = static_cast<float>(std::fmod(static_cast<double>(view.wavePhase), 2.0 * std::numbers::pi));
   }
 
   machine.EventCheck();

@@ -67,14 +67,15 @@ std::vector<ScriptEvent> ParseScript(std::string_view text) {
     const std::size_t newline = text.find('\n');
     std::string_view line = text.substr(0, newline);
     text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
-    if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) {
-      // A lone "#" word can be a key name ("5 key #"); a comment starts a word.
-      const bool keyHash = hash > 0 && (line[hash - 1] == ' ' || line[hash - 1] == '\t') &&
-                           line.substr(0, hash).find("key") != std::string_view::npos &&
-                           (hash + 1 == line.size() || line[hash + 1] == ' ' || line[hash + 1] == '\r');
-      if (!keyHash) line = line.substr(0, hash);
+    std::vector<std::string_view> words = Words(line);
+    // A word that begins with # starts a comment, but for the key named "#".
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      const bool keyNamedHash = i == 2 && words[1] == "key" && words[2] == "#";
+      if (words[i].front() == '#' && !keyNamedHash) {
+        words.resize(i);
+        break;
+      }
     }
-    const std::vector<std::string_view> words = Words(line);
     if (words.empty()) continue;
 
     ScriptEvent event;
