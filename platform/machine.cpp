@@ -8,14 +8,19 @@ Machine::Machine(Host& host, MouseDriver* mouseDriver, std::string commandLine)
     : host_(host), mouseDriver_(mouseDriver), commandLine_(std::move(commandLine)) {}
 
 void Machine::KeyDown(KeyStroke stroke) {
-  if (keyTrap.KeyDown(stroke.makeCode)) return;
+  if (keyTrap.KeyDown(stroke.makeCode)) {
+    if (keyObserver_ != nullptr) keyObserver_->KeyTrapped(stroke);
+    return;
+  }
   keyboard.Push(stroke.key);
 }
 
 std::string Machine::PollKey() {
   host_.PumpEvents();
   const auto key = keyboard.Pop();
-  return key ? KeyText(*key) : std::string();
+  if (!key) return std::string();
+  if (keyObserver_ != nullptr) keyObserver_->KeyTaken(*key);
+  return KeyText(*key);
 }
 
 std::string Machine::WaitKey() {
@@ -25,7 +30,9 @@ std::string Machine::WaitKey() {
     host_.WaitForInput();
     host_.PumpEvents();
   }
-  return KeyText(*keyboard.Pop());
+  const Key key = *keyboard.Pop();
+  if (keyObserver_ != nullptr) keyObserver_->KeyTaken(key);
+  return KeyText(key);
 }
 
 std::string Machine::CommandTail() const {

@@ -14,6 +14,15 @@ namespace platform {
 
 class MouseDriver;
 
+// Told when the program takes a key from the buffer and when the trap catches
+// one, so that a recorder can stamp each with the moment it counted.
+class KeyObserver {
+ public:
+  virtual ~KeyObserver() = default;
+  virtual void KeyTaken(Key key) = 0;
+  virtual void KeyTrapped(KeyStroke stroke) = 0;
+};
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -49,6 +58,8 @@ class Machine {
   void ArmKeyTrap(int keyNumber, KeyTrap::Handler handler);
   void EnableKeyTrap(int keyNumber);
 
+  void SetKeyObserver(KeyObserver* observer) { keyObserver_ = observer; }
+
   MouseDriver* Mouse() const { return mouseDriver_; }
   Host& GetHost() const { return host_; }
 
@@ -60,6 +71,7 @@ class Machine {
  private:
   Host& host_;
   MouseDriver* mouseDriver_;
+  KeyObserver* keyObserver_ = nullptr;
   std::string commandLine_;
 };
 
