@@ -1,0 +1,67 @@
+#pragma once
+// A session's input written as a script of the headless runner, so that the
+// runner replays it picture for picture. Each key is stamped with the page-copy
+// count at which the program took it from the buffer, F1 with the count at
+// which the trap caught it, and each mouse read with the motion and buttons it
+// returned: the runner makes an event of frame N take effect once the program
+// has made N page copies, which is exactly before the take or the read.
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "platform/display.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/mouse_driver.h"
+
+namespace platform::sdl {
+
+// The script's name of a key as it comes out of the buffer ("a", "+",
+// "space", "f2", "ctrl+c", ...), or none for a key no name gives.
+std::optional<std::string> ScriptKeyName(Key key);
+// The script's name of a stroke caught by the trap ("f1").
+std::optional<std::string> ScriptKeyName(const KeyStroke& stroke);
+
+class InputRecorder : public KeyObserver {
+ public:
+  // The script goes to `script`; the counts are read from the display
+  // watched (0 until one is).
+  explicit InputRecorder(std::ostream& script) : script_(script) {}
+  void Watch(const Display& display) { display_ = &display; }
+
+  // Comment lines at the head: how to replay the run.
+  void WriteHeader(const std::string& commandLine, bool mousePresent);
+
+  void KeyTaken(Key key) override;
+  void KeyTrapped(KeyStroke stroke) override;
+  // One frame-loop read: the motion of function 0Bh and the buttons of
+  // function 3 that followed it.
+  void MouseRead(int dxMickeys, int dyMickeys, int buttons);
+
+ private:
+  void WriteKey(const std::optional<std::string>& name, Key key);
+  std::uint64_t Frame() const { return display_ != nullptr ? display_->PageCopyCount() : 0; }
+
+  std::ostream& script_;
+  const Display* display_ = nullptr;
+  int heldButtons_ = 0;  // what the runner's driver holds after the last line
+};
+
+// Stands between the program and the real driver and tells the recorder what
+// each motion-and-buttons read returned.
+class RecordingMouseDriver : public MouseDriver {
+ public:
+  RecordingMouseDriver(MouseDriver& driver, InputRecorder& recorder) : driver_(driver), recorder_(recorder) {}
+
+  void Interrupt33(MouseRegisters& registers) override;
+
+ private:
+  MouseDriver& driver_;
+  InputRecorder& recorder_;
+  int pendingDx_ = 0;
+  int pendingDy_ = 0;
+};
+
+}  // namespace platform::sdl

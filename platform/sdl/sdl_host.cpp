@@ -1,0 +1,396 @@
+#include "platform/sdl/sdl_host.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+#include "platform/headless/png_writer.h"
+#include "platform/program_exit.h"
+#include "platform/sdl/sdl_error.h"
+
+namespace platform::sdl {
+namespace {
+
+using Clock = FramePacer::Clock;
+
+// While the program is held until the next tick, the events are still looked
+// at this often, so that F1 waits no longer than this.
+constexpr std::chrono::milliseconds kPumpSliceMs{2};
+// A key wait blocks on the event queue for at most this long before it looks
+// at Ctrl+C and the title again.
+constexpr int kWaitSliceMs = 100;
+constexpr int kMinimumWindowWidth = 320;
+constexpr int kMinimumWindowHeight = 240;
+constexpr int kLastScreenshotNumber = 9999;
+
+// The driver's button bits for SDL's buttons.
+int ButtonBit(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 4;
+    default: return 0;
+  }
+}
+
+void SetMouseHints() {
+  // Mickeys are the mouse's own counts: no acceleration, no scaling by the
+  // window's size or the screen's density, no warping of the pointer.
+  SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_SPEED_SCALE, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_SYSTEM_SCALE, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_SCALING, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+}
+
+// Vsync helps only when the screen refreshes at a whole multiple of the pace.
+bool VsyncFits(double frameRateHz) {
+  SDL_DisplayMode mode{};
+  if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || mode.refresh_rate <= 0) return false;
+  const double ratio = mode.refresh_rate / frameRateHz;
+  return frameRateHz > 0 && ratio >= 1 && std::fabs(ratio - std::round(ratio)) < 0.01;
+}
+
+std::string NextScreenshotFile() {
+  std::error_code error;
+  for (int number = 1; number <= kLastScreenshotNumber; ++number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "kelmorandite-%04d.png", number);
+    if (!std::filesystem::exists(name, error)) return name;
+  }
+  return {};
+}
+
+}  // namespace
+
+SdlHost::SdlHost(double frameRateHz, CountingMouseDriver& mouse, const InterruptSignal* interrupt)
+    : pacer_(frameRateHz), mouse_(mouse), interrupt_(interrupt) {
+  SetMouseHints();
+
+  SDL_Rect desktop{0, 0, kShownWidth, kShownHeight};
+  if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) desktop = SDL_Rect{0, 0, kShownWidth, kShownHeight};
+  const int scale = OpeningScale(desktop.w, desktop.h);
+  window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kShownWidth * scale,
+                                 kShownHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  if (!window_) ThrowSdlError("SDL_CreateWindow");
+  SDL_SetWindowMinimumSize(window_.get(), kMinimumWindowWidth, kMinimumWindowHeight);
+  shownTitle_ = kTitle;
+
+  const Uint32 flags = VsyncFits(frameRateHz) ? SDL_RENDERER_PRESENTVSYNC : 0;
+  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, flags));
+  if (!renderer_) ThrowSdlError("SDL_CreateRenderer");
+  texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                   Display::kWidth, Display::kHeight));
+  if (!texture_) ThrowSdlError("SDL_CreateTexture");
+  if (SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest) != 0) ThrowSdlError("SDL_SetTextureScaleMode");
+
+  focused_ = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  SDL_StartTextInput();
+  Redraw();
+}
+
+SdlHost::~SdlHost() {
+  if (machine_ != nullptr) {
+    machine_->display.SetObserver(nullptr);
+    machine_->keyTrap.SetPumpHook(nullptr);
+  }
+  if (relativeMode_) SDL_SetRelativeMouseMode(SDL_FALSE);
+  SDL_StopTextInput();
+}
+
+void SdlHost::Attach(Machine& machine) {
+  machine_ = &machine;
+  machine.display.SetObserver(this);
+  machine.keyTrap.SetPumpHook([this] { PumpEvents(); });
+}
+
+// ---------------------------------------------------------------- events
+
+void SdlHost::PumpEvents() {
+  CheckInterrupt();
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) HandleEvent(event);
+  UpdateTitle();
+}
+
+void SdlHost::WaitForInput() {
+  // The program waits for a key: show what it has put on the screen.
+  if (machine_ != nullptr) {
+    RenderScreen(machine_->display, scratch_);
+    if (!haveShown_ || scratch_ != shown_) {
+      Upload(scratch_);
+      Redraw();
+    }
+  }
+  for (;;) {
+    CheckInterrupt();
+    UpdateTitle();
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, kWaitSliceMs) == 0) continue;
+    HandleEvent(event);
+    switch (event.type) {
+      case SDL_KEYDOWN:
+      case SDL_TEXTINPUT:
+        return;  // a key may be in the buffer now
+      default:
+        break;
+    }
+  }
+}
+
+void SdlHost::CheckInterrupt() {
+  if (interrupt_ != nullptr && interrupt_->Raised()) {
+    endedByUser_ = true;
+    throw ProgramExit{InterruptSignal::kExitStatus, {}};
+  }
+}
+
+void SdlHost::HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      endedByUser_ = true;
+      throw ProgramExit{0, {}};
+    case SDL_KEYDOWN:
+      HandleKeyDown(event.key);
+      break;
+    case SDL_TEXTINPUT:
+      if (machine_ != nullptr) {
+        for (const KeyStroke& stroke : TranslateText(event.text.text)) machine_->KeyDown(stroke);
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      // Motion counts only while the mouse belongs to the program.
+      if (captured_ && focused_) mouse_.AddMotion(event.motion.xrel, event.motion.yrel);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      HandleMouseButton(event.button, true);
+      break;
+    case SDL_MOUSEBUTTONUP:
+      HandleMouseButton(event.button, false);
+      break;
+    case SDL_WINDOWEVENT:
+      HandleWindowEvent(event.window);
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlHost::HandleKeyDown(const SDL_KeyboardEvent& event) {
+  const KeyDownAction action = TranslateKeyDown(event);
+  if (action.command != WindowCommand::None) Run(action.command);
+  if (action.stroke && machine_ != nullptr) machine_->KeyDown(*action.stroke);
+}
+
+void SdlHost::HandleMouseButton(const SDL_MouseButtonEvent& event, bool down) {
+  const int bit = ButtonBit(event.button);
+  if (bit == 0) return;
+  if (down) {
+    if (!captured_) {
+      // The click that takes the mouse is the window's, not the program's.
+      SetCapture(true);
+      swallowedButtons_ |= bit;
+      return;
+    }
+    buttons_ |= bit;
+  } else {
+    if ((swallowedButtons_ & bit) != 0) {
+      swallowedButtons_ &= ~bit;
+      return;
+    }
+    buttons_ &= ~bit;
+  }
+  if (captured_ && focused_) mouse_.SetButtons(buttons_);
+}
+
+void SdlHost::HandleWindowEvent(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      focused_ = true;
+      if (fullscreen_) SetCapture(true);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      focused_ = false;
+      SetCapture(false);
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      Redraw();
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlHost::Run(WindowCommand command) {
+  switch (command) {
+    case WindowCommand::ToggleFullscreen:
+      ToggleFullscreen();
+      break;
+    case WindowCommand::Screenshot:
+      TakeScreenshot();
+      break;
+    case WindowCommand::ReleaseMouse:
+      SetCapture(false);
+      break;
+    case WindowCommand::None:
+      break;
+  }
+}
+
+// ---------------------------------------------------------------- the mouse and the window's keys
+
+void SdlHost::SetCapture(bool on) {
+  if (on == captured_) return;
+  captured_ = on;
+  if (on) {
+    relativeMode_ = SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
+    if (!relativeMode_) {
+      // No relative mode on this video driver: keep the pointer in the window
+      // and count the motion of its events.
+      SDL_SetWindowGrab(window_.get(), SDL_TRUE);
+      SDL_ShowCursor(SDL_DISABLE);
+    }
+  } else {
+    if (relativeMode_) {
+      SDL_SetRelativeMouseMode(SDL_FALSE);
+    } else {
+      SDL_SetWindowGrab(window_.get(), SDL_FALSE);
+      SDL_ShowCursor(SDL_ENABLE);
+    }
+    relativeMode_ = false;
+    // Buttons held while the mouse goes back to the desktop must not stay held.
+    buttons_ = 0;
+    swallowedButtons_ = 0;
+    mouse_.SetButtons(0);
+  }
+  UpdateTitle();
+}
+
+void SdlHost::ToggleFullscreen() {
+  const bool on = !fullscreen_;
+  if (SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    ShowMessage(std::string("fullscreen failed: ") + SDL_GetError());
+    return;
+  }
+  fullscreen_ = on;
+  if (fullscreen_) SetCapture(true);
+  Redraw();
+}
+
+void SdlHost::TakeScreenshot() {
+  const std::string file = NextScreenshotFile();
+  if (file.empty()) {
+    ShowMessage("screenshot not saved: kelmorandite-0001.png to -9999.png all exist");
+    return;
+  }
+  const int scale = ShotScale(ShownRect());
+  const std::vector<std::uint8_t> picture = ScalePicture(shown_.data(), scale);
+  std::string error;
+  if (!WriteIndexedPng(file, picture.data(), kShownWidth * scale, kShownHeight * scale, error)) {
+    ShowMessage("screenshot not saved: " + error);
+    return;
+  }
+  std::error_code pathError;
+  const std::filesystem::path where = std::filesystem::absolute(file, pathError);
+  ShowMessage("saved " + (pathError ? file : where.string()));
+}
+
+void SdlHost::ShowMessage(const std::string& message) {
+  message_ = message;
+  messageUntil_ = Clock::now() + kTitleMessageTime;
+  UpdateTitle();
+}
+
+std::string SdlHost::Title() const {
+  if (!message_.empty()) return std::string(kTitle) + " - " + message_;
+  if (captured_ && !fullscreen_) return std::string(kTitle) + " - Ctrl+F10 releases the mouse";
+  return kTitle;
+}
+
+void SdlHost::UpdateTitle() {
+  if (!message_.empty() && Clock::now() >= messageUntil_) message_.clear();
+  const std::string title = Title();
+  if (title == shownTitle_) return;
+  SDL_SetWindowTitle(window_.get(), title.c_str());
+  shownTitle_ = title;
+}
+
+// ---------------------------------------------------------------- presentation
+
+void SdlHost::PageCopied(int, int toPage) {
+  if (machine_ == nullptr) return;
+  if (toPage == machine_->display.DisplayedPage()) Present(true);
+  if (afterPageCopy) afterPageCopy(machine_->display.PageCopyCount());
+}
+
+void SdlHost::DisplayChanged() {
+  if (machine_ != nullptr) Present(true);
+}
+
+void SdlHost::Present(bool paced) {
+  if (paced) WaitForTick();
+  RenderScreen(machine_->display, scratch_);
+  Upload(scratch_);
+  Redraw();
+}
+
+// Holds the program until the pacer's tick, looking at the events meanwhile.
+// A caught F1 cuts the wait short: its handler runs at the next boundary.
+void SdlHost::WaitForTick() {
+  const Clock::time_point showAt = pacer_.ShowAt(Clock::now());
+  for (;;) {
+    const Clock::time_point now = Clock::now();
+    if (now >= showAt) return;
+    PumpEvents();
+    if (machine_->keyTrap.HasOccurred(KeyTrap::kFirstKey) && !machine_->keyTrap.IsHeld(KeyTrap::kFirstKey)) return;
+    std::this_thread::sleep_for(std::min<Clock::duration>(showAt - now, kPumpSliceMs));
+  }
+}
+
+void SdlHost::Upload(const ScreenPicture& picture) {
+  std::array<Uint32, 16> colours{};
+  const auto& palette = machine_->display.Palette();
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    colours[i] = 0xFF000000u | (Uint32{palette[i].red} << 16) | (Uint32{palette[i].green} << 8) | palette[i].blue;
+  }
+  void* pixels = nullptr;
+  int pitchBytes = 0;
+  if (SDL_LockTexture(texture_.get(), nullptr, &pixels, &pitchBytes) != 0) ThrowSdlError("SDL_LockTexture");
+  for (int y = 0; y < Display::kHeight; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitchBytes);
+    const std::uint8_t* from = picture.data() + static_cast<std::size_t>(y) * Display::kWidth;
+    for (int x = 0; x < Display::kWidth; ++x) row[x] = colours[from[x] & 15];
+  }
+  SDL_UnlockTexture(texture_.get());
+  shown_ = picture;
+  haveShown_ = true;
+}
+
+PictureRect SdlHost::ShownRect() const {
+  int width = 0;
+  int height = 0;
+  if (SDL_GetRendererOutputSize(renderer_.get(), &width, &height) != 0) ThrowSdlError("SDL_GetRendererOutputSize");
+  return FitPicture(width, height);
+}
+
+void SdlHost::Redraw() {
+  if (SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255) != 0) ThrowSdlError("SDL_SetRenderDrawColor");
+  if (SDL_RenderClear(renderer_.get()) != 0) ThrowSdlError("SDL_RenderClear");
+  if (haveShown_) {
+    const PictureRect rect = ShownRect();
+    const SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
+    if (SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target) != 0) ThrowSdlError("SDL_RenderCopy");
+  }
+  SDL_RenderPresent(renderer_.get());
+  ++presentCount_;
+}
+
+}  // namespace platform::sdl

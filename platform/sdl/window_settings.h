@@ -1,0 +1,28 @@
+#pragma once
+// What the user may change about the window from the environment:
+//   KELMORANDITE_HZ=RATE       pictures a second (default 60; 0: unpaced)
+//   KELMORANDITE_NO_MOUSE=1    the mouse reset answers "absent"
+//   KELMORANDITE_RECORD=FILE   write the session's input as a runner script
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::sdl {
+
+struct WindowSettings {
+  double frameRateHz = 60.0;
+  bool mousePresent = true;
+  std::optional<std::string> recordFile;
+  // Values that could not be used, each a line for the user; the default
+  // stands in their place.
+  std::vector<std::string> warnings;
+};
+
+// `lookUp` gives the value of an environment variable, or none.
+WindowSettings SettingsFromEnvironment(const std::function<std::optional<std::string>(const char*)>& lookUp);
+// The same from the process's own environment.
+WindowSettings SettingsFromEnvironment();
+
+}  // namespace platform::sdl
