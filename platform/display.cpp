@@ -17,38 +17,64 @@ constexpr double kInt16Max = 32767.0;
 bool IsFinite(double value) { return std::isfinite(value); }
 
 // A line end at infinity still has a direction along the other axis; a
-// very large finite stand-in keeps the clipping arithmetic finite.
+// finite stand-in beyond every finite offset (those stay below 1e87, a float
+// over the narrowest window) keeps the clipping arithmetic finite, products
+// included.
 double Tame(double value) {
-  if (std::isinf(value)) return value > 0 ? 1e300 : -1e300;
+  if (std::isinf(value)) return value > 0 ? 1e100 : -1e100;
   return value;
 }
 
-// Liang-Barsky: cut the segment to the box [0, width] x [0, height] grown by
-// one pixel, entirely in doubles. False when nothing of it lies in the box.
+// a * b - c * d, rounded once (Kahan's way with fused multiply-adds): for two
+// far points on a line through the screen it is the small difference of two
+// huge products, which plain doubles would lose entirely.
+double DifferenceOfProducts(double a, double b, double c, double d) {
+  const double cd = c * d;
+  const double cdError = std::fma(-c, d, cd);
+  return std::fma(a, b, -cd) + cdError;
+}
+
+// Cuts the segment to the box [0, width] x [0, height] grown by one pixel,
+// entirely in doubles; false when nothing of it lies in the box. The line is
+// taken as x * dy - y * dx = cross, with cross formed from the two ends at
+// full precision, so that ends as far out as 1e30 still give cut points on
+// the very line they define; an end inside the box stays as it is.
 bool ClipToBox(double& x0, double& y0, double& x1, double& y1, double width, double height) {
-  const double minX = -1, minY = -1, maxX = width + 1, maxY = height + 1;
+  // The box narrowed to the segment's own extent: what of the line can show.
+  const double left = std::max(-1.0, std::min(x0, x1)), right = std::min(width + 1, std::max(x0, x1));
+  const double top = std::max(-1.0, std::min(y0, y1)), bottom = std::min(height + 1, std::max(y0, y1));
+  if (left > right || top > bottom) return false;
   const double dx = x1 - x0, dy = y1 - y0;
-  double enter = 0, leave = 1;
-  const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {x0 - minX, maxX - x0, y0 - minY, maxY - y0};
-  for (int edge = 0; edge < 4; ++edge) {
-    if (p[edge] == 0) {
-      if (q[edge] < 0) return false;
-      continue;
-    }
-    const double t = q[edge] / p[edge];
-    if (p[edge] < 0) {
-      enter = std::max(enter, t);
-    } else {
-      leave = std::min(leave, t);
-    }
-    if (enter > leave) return false;
+  if (dx == 0 && dy == 0) return true;
+  const double cross = DifferenceOfProducts(x0, y1, y0, x1);
+
+  // Walk the major axis; along it the minor coordinate is a function.
+  const bool xMajor = std::fabs(dx) >= std::fabs(dy);
+  double& a0 = xMajor ? x0 : y0;
+  double& b0 = xMajor ? y0 : x0;
+  double& a1 = xMajor ? x1 : y1;
+  double& b1 = xMajor ? y1 : x1;
+  const double da = xMajor ? dx : dy, db = xMajor ? dy : dx;
+  const double sign = xMajor ? 1 : -1;  // x * dy - y * dx, seen from the y axis
+  auto minorAt = [&](double a) { return (a * db - sign * cross) / da; };
+  double from = xMajor ? left : top, to = xMajor ? right : bottom;
+  if (db != 0) {
+    const double bLow = xMajor ? top : left, bHigh = xMajor ? bottom : right;
+    const double aAtLow = (sign * cross + bLow * da) / db, aAtHigh = (sign * cross + bHigh * da) / db;
+    from = std::max(from, std::min(aAtLow, aAtHigh));
+    to = std::min(to, std::max(aAtLow, aAtHigh));
   }
-  const double startX = x0, startY = y0;
-  x0 = startX + enter * dx;
-  y0 = startY + enter * dy;
-  x1 = startX + leave * dx;
-  y1 = startY + leave * dy;
+  if (!(from <= to)) return false;
+  const bool keep0 = a0 >= from && a0 <= to, keep1 = a1 >= from && a1 <= to;
+  const double cut0 = da > 0 ? from : to, cut1 = da > 0 ? to : from;
+  if (!keep0) {
+    a0 = cut0;
+    b0 = minorAt(cut0);
+  }
+  if (!keep1) {
+    a1 = cut1;
+    b1 = minorAt(cut1);
+  }
   return IsFinite(x0) && IsFinite(y0) && IsFinite(x1) && IsFinite(y1);
 }
 
