@@ -1,0 +1,346 @@
+// The window on SDL's dummy video driver, driven by synthesized events: what
+// reaches the keyboard buffer, the key trap and the mouse driver, what the
+// window keeps for itself, and when it shows the display.
+
+#include <gtest/gtest.h>
+
+#if !defined(KEL_NO_WINDOW)
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/display.h"
+#include "platform/headless/png_reader.h"
+#include "platform/machine.h"
+#include "platform/mouse.h"
+#include "platform/mouse_driver.h"
+#include "platform/program_exit.h"
+#include "platform/sdl/interrupt_signal.h"
+#include "platform/sdl/sdl_error.h"
+#include "platform/sdl/sdl_handles.h"
+#include "platform/sdl/sdl_host.h"
+
+namespace {
+
+using platform::sdl::SdlHost;
+
+void UseDummyVideo() { SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE); }
+
+class WindowHost : public testing::Test {
+ protected:
+  void SetUp() override {
+    UseDummyVideo();
+    host = std::make_unique<SdlHost>(0.0, mouse, &interrupt);
+    machine = std::make_unique<platform::Machine>(*host, &mouse, "");
+    host->Attach(*machine);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+  }
+  void TearDown() override {
+    host.reset();
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+  }
+
+  Uint32 WindowId() const { return SDL_GetWindowID(host->Window()); }
+
+  SDL_Event WindowEvent(Uint8 which) const {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = WindowId();
+    event.window.event = which;
+    return event;
+  }
+  static void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+  void KeyDown(SDL_Keycode key, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) const {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.windowID = WindowId();
+    event.key.state = SDL_PRESSED;
+    event.key.repeat = repeat;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    event.key.keysym.mod = mod;
+    Push(event);
+  }
+  void Type(const char* text) const {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    event.text.windowID = WindowId();
+    std::strncpy(event.text.text, text, sizeof event.text.text - 1);
+    Push(event);
+  }
+  void Button(Uint8 button, bool down) const {
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.windowID = WindowId();
+    event.button.button = button;
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    Push(event);
+  }
+  void Click(Uint8 button) const {
+    Button(button, true);
+    Button(button, false);
+  }
+  void Move(int dx, int dy) const {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = WindowId();
+    event.motion.xrel = dx;
+    event.motion.yrel = dy;
+    Push(event);
+  }
+
+  // What the program's frame loop reads: motion, then buttons.
+  platform::MouseState Read() {
+    platform::MouseState state;
+    platform::ReadMouseMotion(&mouse, state);
+    platform::ReadMouseButtons(&mouse, state);
+    return state;
+  }
+  std::string Keys() {
+    std::string keys;
+    for (std::string key = machine->PollKey(); !key.empty(); key = machine->PollKey()) keys += key;
+    return keys;
+  }
+
+  platform::sdl::InterruptSignal interrupt;
+  platform::CountingMouseDriver mouse;
+  std::unique_ptr<SdlHost> host;
+  std::unique_ptr<platform::Machine> machine;
+};
+
+TEST_F(WindowHost, TypedCharactersAndExtendedKeysReachTheKeyboardBufferInOrder) {
+  Type("+");
+  KeyDown(SDLK_EQUALS, KMOD_LSHIFT);  // the key-down of "+" itself gives nothing
+  Type("-=");
+  KeyDown(SDLK_F5);
+  KeyDown(SDLK_RETURN);
+  KeyDown(SDLK_UP, KMOD_NONE, 1);  // a repeat
+  KeyDown(SDLK_UP, KMOD_NONE, 1);
+  const std::string expected = std::string("+-=") + std::string{'\0', 0x3F} + "\r" + std::string{'\0', 0x48, '\0', 0x48};
+  EXPECT_EQ(Keys(), expected);
+}
+
+TEST_F(WindowHost, F1WithAnyModifierGoesToTheTrapTheMomentItIsPumped) {
+  int handlerCalls = 0;
+  machine->ArmKeyTrap(1, [&] { ++handlerCalls; });
+  machine->EnableKeyTrap(1);
+  machine->EventCheck();  // the enable's own flag
+  for (const Uint16 mod : {KMOD_NONE, KMOD_LSHIFT, KMOD_RCTRL, KMOD_LALT}) {
+    KeyDown(SDLK_F1, mod);
+    host->PumpEvents();
+    EXPECT_TRUE(machine->keyTrap.HasOccurred(1));
+    EXPECT_TRUE(machine->keyboard.Empty());
+    machine->EventCheck();
+  }
+  EXPECT_EQ(handlerCalls, 4);
+}
+
+TEST_F(WindowHost, APumpRequestedFromAnotherThreadDeliversF1AtTheNextEventCheck) {
+  int handlerCalls = 0;
+  machine->ArmKeyTrap(1, [&] { ++handlerCalls; });
+  machine->EnableKeyTrap(1);
+  machine->EventCheck();
+  KeyDown(SDLK_F1);
+  machine->EventCheck();  // nothing asked for a pump: the event waits in the queue
+  EXPECT_EQ(handlerCalls, 0);
+  machine->keyTrap.RequestPump();
+  machine->EventCheck();
+  EXPECT_EQ(handlerCalls, 1);
+}
+
+TEST_F(WindowHost, F1BeforeTheTrapIsArmedIsAnOrdinaryKey) {
+  KeyDown(SDLK_F1, KMOD_LSHIFT);
+  EXPECT_EQ(machine->WaitKey(), (std::string{'\0', 0x54}));
+}
+
+TEST_F(WindowHost, WindowKeysNeverReachTheProgram) {
+  const auto before = std::filesystem::current_path();
+  const auto folder = std::filesystem::temp_directory_path() / ("kel-window-keys-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  std::filesystem::current_path(folder);
+  KeyDown(SDLK_RETURN, KMOD_LALT);
+  KeyDown(SDLK_RETURN, KMOD_LALT, 1);
+  KeyDown(SDLK_F12);
+  KeyDown(SDLK_F10, KMOD_LCTRL);
+  host->PumpEvents();
+  EXPECT_TRUE(host->Fullscreen());
+  EXPECT_TRUE(machine->keyboard.Empty());
+  EXPECT_TRUE(std::filesystem::exists("kelmorandite-0001.png"));
+  KeyDown(SDLK_RETURN, KMOD_RALT);
+  host->PumpEvents();
+  EXPECT_FALSE(host->Fullscreen());
+  std::filesystem::current_path(before);
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(WindowHost, ScreenshotsAreNumberedPicturesOfTheScreenAsShown) {
+  const auto before = std::filesystem::current_path();
+  const auto folder = std::filesystem::temp_directory_path() / ("kel-screenshots-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  std::filesystem::current_path(folder);
+
+  platform::Display& display = machine->display;
+  display.SetGraphicsMode();  // shown at once: a display change
+  display.SetWindow({0, 0}, {639, 349});
+  display.Box({0, 0}, {639, 349}, 4);
+  display.CopyPage(0, 0);  // a copy onto the displayed page shows the box
+  KeyDown(SDLK_F12);
+  KeyDown(SDLK_F12);
+  host->PumpEvents();
+  EXPECT_NE(host->Title().find("kelmorandite-0002.png"), std::string::npos) << host->Title();
+
+  platform::IndexedPicture picture;
+  std::string error;
+  ASSERT_TRUE(platform::ReadIndexedPng("kelmorandite-0001.png", picture, error)) << error;
+  EXPECT_TRUE(std::filesystem::exists("kelmorandite-0002.png"));
+  // The dummy desktop opens the window at 640 x 480: one step of scale.
+  ASSERT_EQ(picture.width, 640);
+  ASSERT_EQ(picture.height, 480);
+  const auto at = [&](int x, int y) { return picture.pixels[static_cast<std::size_t>(y * 640 + x)]; };
+  EXPECT_EQ(at(0, 0), 4);
+  EXPECT_EQ(at(639, 479), 4);
+  EXPECT_EQ(at(320, 0), 4);
+  EXPECT_EQ(at(320, 1), 0);  // the top row of the EGA shows one line and a bit of the picture
+  EXPECT_EQ(at(320, 240), 0);
+  EXPECT_EQ(at(0, 240), 4);
+
+  std::filesystem::current_path(before);
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(WindowHost, MotionCountsOnlyWhileTheMouseIsCapturedAndTheWindowFocused) {
+  Move(5, 3);
+  host->PumpEvents();
+  EXPECT_FALSE(host->MouseCaptured());
+  EXPECT_EQ(Read().mouseDX, 0);
+
+  Click(SDL_BUTTON_LEFT);  // captures; the click itself is the window's
+  host->PumpEvents();      // (taking the mouse drops the motion queued before)
+  Move(5, 3);
+  Move(-2, 10);
+  host->PumpEvents();
+  EXPECT_TRUE(host->MouseCaptured());
+  platform::MouseState state = Read();
+  EXPECT_EQ(state.mouseDX, 3);
+  EXPECT_EQ(state.mouseDY, 13);
+  EXPECT_EQ(state.buttonCode, 0);
+
+  Button(SDL_BUTTON_LEFT, true);
+  Button(SDL_BUTTON_MIDDLE, true);
+  host->PumpEvents();
+  EXPECT_EQ(Read().buttonCode, 5);
+  Button(SDL_BUTTON_LEFT, false);
+  Button(SDL_BUTTON_RIGHT, true);
+  host->PumpEvents();
+  EXPECT_EQ(Read().buttonCode, 6);
+
+  KeyDown(SDLK_F10, KMOD_LCTRL);  // releases, and nothing stays held
+  Move(50, 50);
+  host->PumpEvents();
+  EXPECT_FALSE(host->MouseCaptured());
+  state = Read();
+  EXPECT_EQ(state.buttonCode, 0);
+  EXPECT_EQ(state.mouseDX, 0);
+  EXPECT_TRUE(machine->keyboard.Empty());
+
+  Click(SDL_BUTTON_RIGHT);
+  Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));  // losing focus releases too
+  Move(9, 9);
+  host->PumpEvents();
+  EXPECT_FALSE(host->MouseCaptured());
+  EXPECT_EQ(Read().mouseDX, 0);
+}
+
+TEST_F(WindowHost, FullscreenCapturesTheMouse) {
+  KeyDown(SDLK_RETURN, KMOD_LALT);
+  host->PumpEvents();
+  Move(4, -4);
+  host->PumpEvents();
+  EXPECT_TRUE(host->MouseCaptured());
+  EXPECT_EQ(Read().mouseDY, -4);
+  Button(SDL_BUTTON_LEFT, true);  // already captured: this press is the program's
+  host->PumpEvents();
+  EXPECT_EQ(Read().buttonCode, 1);
+}
+
+TEST_F(WindowHost, TheCloseButtonEndsTheRunWithStatusZero) {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  Push(quit);
+  try {
+    host->PumpEvents();
+    FAIL() << "no end";
+  } catch (const platform::ProgramExit& end) {
+    EXPECT_EQ(end.status, 0);
+  }
+  EXPECT_TRUE(host->EndedByUser());
+}
+
+TEST_F(WindowHost, CtrlCInTheTerminalEndsTheRunWithStatus130) {
+  std::raise(SIGINT);
+  try {
+    host->PumpEvents();
+    FAIL() << "no end";
+  } catch (const platform::ProgramExit& end) {
+    EXPECT_EQ(end.status, 130);
+  }
+  EXPECT_TRUE(host->EndedByUser());
+}
+
+TEST_F(WindowHost, ShowsPageCopiesOntoTheDisplayedPageDisplayChangesAndKeyWaits) {
+  platform::Display& display = machine->display;
+  std::uint64_t presents = host->PresentCount();
+  const auto shown = [&] {
+    const std::uint64_t now = host->PresentCount();
+    const bool any = now != presents;
+    presents = now;
+    return any;
+  };
+  display.SetGraphicsMode();
+  EXPECT_TRUE(shown());
+  display.SelectPages(1, 0);
+  EXPECT_TRUE(shown());
+  display.SetPixel({1, 1}, 14);
+  EXPECT_FALSE(shown());
+  display.CopyPage(1, 1);  // onto the hidden page
+  EXPECT_FALSE(shown());
+  display.CopyPage(1, 0);
+  EXPECT_TRUE(shown());
+  EXPECT_EQ(host->ShownPicture()[1 * 640 + 1], 14);
+
+  display.SetTextMode();
+  EXPECT_TRUE(shown());
+  display.Write("A");
+  EXPECT_FALSE(shown());
+  Type("k");
+  host->WaitForInput();  // the key wait shows the text written since
+  EXPECT_TRUE(shown());
+  EXPECT_EQ(machine->PollKey(), "k");
+  Type("k");
+  host->WaitForInput();  // nothing new on the screen: nothing to show
+  EXPECT_FALSE(shown());
+}
+
+TEST(WindowHostOpening, WithoutAVideoDeviceFailsNamingTheCallAndTheReason) {
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "no-such-driver", SDL_HINT_OVERRIDE);
+  platform::CountingMouseDriver mouse;
+  try {
+    SdlHost host(60.0, mouse, nullptr);
+    FAIL() << "a window opened";
+  } catch (const platform::sdl::SdlError& error) {
+    const std::string message = error.what();
+    EXPECT_EQ(message.rfind("SDL_Init: ", 0), 0u) << message;
+    EXPECT_GT(message.size(), std::string("SDL_Init: ").size());
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+}
+
+}  // namespace
+
+#endif  // !KEL_NO_WINDOW

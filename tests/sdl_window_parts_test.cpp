@@ -1,0 +1,186 @@
+// The window's arithmetic and settings: where the picture goes, how large the
+// window opens, how screenshots scale, the pacing schedule, the text left on
+// the terminal.
+
+#include <gtest/gtest.h>
+
+#if !defined(KEL_NO_WINDOW)
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/display.h"
+#include "platform/sdl/frame_pacer.h"
+#include "platform/sdl/picture_fit.h"
+#include "platform/sdl/terminal_text.h"
+#include "platform/sdl/window_settings.h"
+
+namespace {
+
+using platform::Display;
+using platform::sdl::FitPicture;
+using platform::sdl::FramePacer;
+using platform::sdl::PictureRect;
+
+struct FitCase {
+  const char* name;
+  int outputWidth, outputHeight;
+  PictureRect expected;
+};
+
+class PictureFit : public testing::TestWithParam<FitCase> {};
+
+TEST_P(PictureFit, KeepsFourToThreeCentredWithBlackBars) {
+  const FitCase& c = GetParam();
+  const PictureRect rect = FitPicture(c.outputWidth, c.outputHeight);
+  EXPECT_EQ(rect.x, c.expected.x);
+  EXPECT_EQ(rect.y, c.expected.y);
+  EXPECT_EQ(rect.width, c.expected.width);
+  EXPECT_EQ(rect.height, c.expected.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, PictureFit,
+    testing::Values(FitCase{"exact_640x480", 640, 480, {0, 0, 640, 480}},
+                    FitCase{"exact_1280x960", 1280, 960, {0, 0, 1280, 960}},
+                    FitCase{"wide_full_hd_gets_side_bars", 1920, 1080, {240, 0, 1440, 1080}},
+                    FitCase{"tall_gets_bars_above_and_below", 640, 700, {0, 110, 640, 480}},
+                    FitCase{"odd_height_rounds_to_nearest", 1000, 751, {0, 0, 1000, 750}},
+                    FitCase{"native_640x350_is_shown_narrower", 640, 350, {86, 0, 467, 350}},
+                    FitCase{"one_pixel", 1, 1, {0, 0, 1, 1}},
+                    FitCase{"nothing_to_draw_on", 0, 480, {0, 0, 0, 0}}),
+    [](const testing::TestParamInfo<FitCase>& param) { return param.param.name; });
+
+TEST(WindowScale, OpensAtTheLargestWholeMultipleOf640x480ThatFitsTheDesktop) {
+  const std::map<std::pair<int, int>, int> cases = {
+      {{1280, 1024}, 2}, {{1920, 1050}, 2}, {{2560, 1400}, 2}, {{2560, 1440}, 3},
+      {{3840, 2110}, 4}, {{1279, 2000}, 1}, {{800, 600}, 1},   {{320, 200}, 1},
+  };
+  for (const auto& [desktop, scale] : cases) {
+    EXPECT_EQ(platform::sdl::OpeningScale(desktop.first, desktop.second), scale)
+        << desktop.first << "x" << desktop.second;
+  }
+}
+
+TEST(ShotScale, IsTheWholeMultipleThatTheShownPictureHolds) {
+  EXPECT_EQ(platform::sdl::ShotScale({0, 0, 640, 480}), 1);
+  EXPECT_EQ(platform::sdl::ShotScale({0, 0, 1279, 959}), 1);
+  EXPECT_EQ(platform::sdl::ShotScale({240, 0, 1440, 1080}), 2);
+  EXPECT_EQ(platform::sdl::ShotScale({0, 0, 2880, 2160}), 4);
+  EXPECT_EQ(platform::sdl::ShotScale({0, 0, 100, 75}), 1);
+}
+
+TEST(ScalePicture, StretchesEachPixelToItsShareOfTheShownPicture) {
+  std::vector<std::uint8_t> picture(Display::kWidth * Display::kHeight, 0);
+  for (int y = 0; y < Display::kHeight; ++y) {
+    for (int x = 0; x < Display::kWidth; ++x) {
+      picture[static_cast<std::size_t>(y * Display::kWidth + x)] = static_cast<std::uint8_t>((x + y) % 16);
+    }
+  }
+  for (int scale = 1; scale <= 3; ++scale) {
+    const std::vector<std::uint8_t> scaled = platform::sdl::ScalePicture(picture.data(), scale);
+    const int width = 640 * scale;
+    const int height = 480 * scale;
+    ASSERT_EQ(scaled.size(), static_cast<std::size_t>(width * height));
+    std::vector<int> rowsPerSourceRow(Display::kHeight, 0);
+    for (int y = 0; y < height; ++y) {
+      const int source = static_cast<int>((2LL * y + 1) * 350 / (2LL * height));
+      ++rowsPerSourceRow[static_cast<std::size_t>(source)];
+      for (int x = 0; x < width; x += 7) {
+        ASSERT_EQ(scaled[static_cast<std::size_t>(y * width + x)], (x / scale + source) % 16)
+            << "scale " << scale << " at " << x << "," << y;
+      }
+    }
+    // Every source row is shown, none more than one output row taller than another.
+    for (const int rows : rowsPerSourceRow) {
+      EXPECT_GE(rows, (480 * scale) / 350);
+      EXPECT_LE(rows, (480 * scale) / 350 + 1);
+    }
+  }
+}
+
+TEST(FramePacer, ShowsAtTicksOfItsOwnClockAndStartsAfreshWhenLate) {
+  using namespace std::chrono_literals;
+  FramePacer pacer(50.0);  // 20 ms a tick
+  ASSERT_TRUE(pacer.Paced());
+  EXPECT_EQ(pacer.FrameInterval(), 20ms);
+  const FramePacer::Clock::time_point start{1s};
+  EXPECT_EQ(pacer.ShowAt(start), start);                   // the first picture at once
+  EXPECT_EQ(pacer.ShowAt(start + 3ms), start + 20ms);      // drawn quickly: held to the tick
+  EXPECT_EQ(pacer.ShowAt(start + 25ms), start + 40ms);
+  EXPECT_EQ(pacer.ShowAt(start + 45ms), start + 60ms);     // the schedule, not the drawing, sets the pace
+  EXPECT_EQ(pacer.ShowAt(start + 70ms), start + 80ms);
+  EXPECT_EQ(pacer.ShowAt(start + 110ms), start + 110ms);   // 10 ms late: shown now, schedule kept
+  EXPECT_EQ(pacer.ShowAt(start + 121ms), start + 121ms);   // 1 ms late: the same
+  EXPECT_EQ(pacer.ShowAt(start + 500ms), start + 500ms);   // long late (a key wait): afresh
+  EXPECT_EQ(pacer.ShowAt(start + 501ms), start + 520ms);
+}
+
+TEST(FramePacer, ARateOfZeroShowsEveryPictureAtOnce) {
+  FramePacer pacer(0.0);
+  EXPECT_FALSE(pacer.Paced());
+  const FramePacer::Clock::time_point now{std::chrono::seconds(5)};
+  EXPECT_EQ(pacer.ShowAt(now), now);
+  EXPECT_EQ(pacer.ShowAt(now), now);
+}
+
+TEST(FramePacer, SixtyHertzGivesTheIntroAndCreditsTheirLengthOnAnyMachine) {
+  FramePacer pacer;
+  const FramePacer::Clock::time_point start{};
+  FramePacer::Clock::time_point shown = start;
+  for (int frame = 0; frame < 469; ++frame) shown = pacer.ShowAt(shown);  // frames drawn in no time
+  EXPECT_NEAR(std::chrono::duration<double>(shown - start).count(), 468.0 / 60.0, 1e-6);
+}
+
+TEST(TerminalText, TrimsEachRowAndDropsTheEmptyRowsAtTheEnd) {
+  Display display;
+  display.SetCursor(1, 1);
+  display.WriteLine("Inititializing Mouse...");
+  display.WriteLine("Mouse NOT found (Check Mouse driver)   ");
+  display.SetCursor(5, 3);
+  display.Write("x");
+  EXPECT_EQ(platform::sdl::TerminalText(display.Text()),
+            "Inititializing Mouse...\nMouse NOT found (Check Mouse driver)\n\n\n  x\n");
+}
+
+TEST(TerminalText, IsEmptyForABlankScreen) {
+  Display display;
+  EXPECT_EQ(platform::sdl::TerminalText(display.Text()), "");
+}
+
+std::optional<std::string> From(const std::map<std::string, std::string>& environment, const char* name) {
+  const auto found = environment.find(name);
+  if (found == environment.end()) return std::nullopt;
+  return found->second;
+}
+
+TEST(WindowSettings, ComeFromTheEnvironmentWithWarningsForValuesThatCannotBeUsed) {
+  const auto read = [](std::map<std::string, std::string> environment) {
+    return platform::sdl::SettingsFromEnvironment(
+        [&](const char* name) { return From(environment, name); });
+  };
+  const auto defaults = read({});
+  EXPECT_EQ(defaults.frameRateHz, 60.0);
+  EXPECT_TRUE(defaults.mousePresent);
+  EXPECT_FALSE(defaults.recordFile);
+  EXPECT_TRUE(defaults.warnings.empty());
+
+  const auto set = read({{"KELMORANDITE_HZ", "0"}, {"KELMORANDITE_NO_MOUSE", "1"}, {"KELMORANDITE_RECORD", "run.txt"}});
+  EXPECT_EQ(set.frameRateHz, 0.0);
+  EXPECT_FALSE(set.mousePresent);
+  EXPECT_EQ(set.recordFile, "run.txt");
+
+  EXPECT_TRUE(read({{"KELMORANDITE_NO_MOUSE", "0"}}).mousePresent);
+  EXPECT_EQ(read({{"KELMORANDITE_HZ", "70.5"}}).frameRateHz, 70.5);
+  for (const char* bad : {"fast", "-1", "60Hz", "1e9", "nan"}) {
+    const auto settings = read({{"KELMORANDITE_HZ", bad}});
+    EXPECT_EQ(settings.frameRateHz, 60.0) << bad;
+    EXPECT_EQ(settings.warnings.size(), 1u) << bad;
+  }
+}
+
+}  // namespace
+
+#endif  // !KEL_NO_WINDOW
