@@ -309,6 +309,7 @@ int Display::ColourOrForeground(std::optional<int> colour) const {
 }
 
 void Display::PlotClipped(int x, int y, int colour) {
+  ++pixelSteps_;
   const Viewport area = Area();
   if (x < area.left || x > area.right || y < area.top || y > area.bottom) return;
   Drawing()[static_cast<std::size_t>(y * kWidth + x)] = static_cast<std::uint8_t>(colour);
@@ -416,7 +417,10 @@ void Display::DrawIntegerLine(std::int64_t x0, std::int64_t y0, std::int64_t x1,
   last = lo - 1;
 
   for (std::int64_t i = first; i <= last; ++i) {
-    if (!minorInside(i)) continue;
+    if (!minorInside(i)) {
+      ++pixelSteps_;
+      continue;
+    }
     const std::int64_t a = a0 + sa * i, b = minorAt(i);
     const std::int64_t x = xMajor ? a : b, y = xMajor ? b : a;
     PlotClipped(area.left + static_cast<int>(x), area.top + static_cast<int>(y), colour);

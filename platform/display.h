@@ -97,6 +97,10 @@ class Display {
   int CursorRow() const;
   int CursorColumn() const;
   std::uint64_t PageCopyCount() const { return pageCopyCount_; }
+  // Pixel steps taken by SetPixel, Line and Box since the display was made:
+  // the work of drawing, counted so that its bounds can be checked without
+  // a clock.
+  std::uint64_t PixelSteps() const { return pixelSteps_; }
 
  private:
   struct Cursor {
@@ -143,6 +147,7 @@ class Display {
   std::optional<Window> window_;
   std::array<Rgb, 16> palette_ = kDefaultPalette;
   std::uint64_t pageCopyCount_ = 0;
+  std::uint64_t pixelSteps_ = 0;
 };
 
 }  // namespace platform

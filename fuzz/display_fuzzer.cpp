@@ -1,0 +1,6 @@
+// libFuzzer's entry for the display target.
+#include "fuzz/fuzz_entries.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return fuzz::DisplayInput(data, size);
+}

@@ -1,0 +1,111 @@
+// A whole run of the program, its input made from the fuzzer's bytes: keys
+// (F1 with or without Shift, Ctrl, Alt among them), mouse motion up to the
+// 16-bit limits per read and any buttons, at frames of the fuzzer's choice.
+// The run must end normally (status 0, in text mode) or reach the bound.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "fuzz/byte_source.h"
+#include "fuzz/fuzz_entries.h"
+#include "platform/headless/scripted_host.h"
+#include "platform/machine.h"
+#include "platform/mouse_driver.h"
+#include "platform/pc_keys.h"
+
+namespace fuzz {
+namespace {
+
+constexpr std::uint64_t kMaxFrames = 700;
+constexpr std::size_t kMaxEvents = 2000;
+
+struct FrameBound {};
+
+void Require(bool holds, const std::string& what) {
+  if (!holds) throw InvariantBroken("whole run: " + what);
+}
+
+platform::KeyStroke Stroke(ByteSource& bytes) {
+  const std::uint8_t pick = bytes.Byte();
+  const std::uint8_t mods = bytes.Byte();
+  const platform::KeyModifiers modifiers{(mods & 1) != 0, (mods & 2) != 0, (mods & 4) != 0};
+  if (pick < 24) return platform::StrokeFor(platform::NamedKey::F1, modifiers);
+  if (pick < 64) {
+    constexpr char kViewerKeys[] = {'+', '-', '=', ' '};
+    return platform::StrokeForCharacter(kViewerKeys[pick % 4], modifiers);
+  }
+  if (pick < 160) return platform::StrokeForCharacter(static_cast<char>(33 + pick % 94), modifiers);
+  const auto named = static_cast<platform::NamedKey>(pick % (static_cast<int>(platform::NamedKey::Backspace) + 1));
+  return platform::StrokeFor(named, modifiers);
+}
+
+std::vector<platform::ScriptEvent> Events(ByteSource& bytes) {
+  std::vector<platform::ScriptEvent> events;
+  std::uint64_t frame = 0;
+  while (!bytes.Empty() && events.size() < kMaxEvents) {
+    const std::uint8_t head = bytes.Byte();
+    // Mostly a few frames on, sometimes a long jump, often none.
+    frame += (head & 0x80) ? bytes.Byte() : (head & 0x07);
+    platform::ScriptEvent event;
+    event.frame = frame;
+    event.line = static_cast<int>(events.size()) + 1;
+    if (head & 0x40) {
+      event.kind = platform::ScriptEvent::Kind::Mouse;
+      event.dxMickeys = bytes.Int16();
+      event.dyMickeys = bytes.Int16();
+      event.buttons = bytes.Byte() & 7;
+    } else {
+      event.kind = platform::ScriptEvent::Kind::Key;
+      event.stroke = Stroke(bytes);
+    }
+    events.push_back(event);
+  }
+  return events;
+}
+
+bool IsObjectName(const std::string& name) {
+  return name.empty() || name == "sphere" || name == "flat  " || name == "carpet";
+}
+
+bool IsModeText(const std::string& text) {
+  return text.empty() || text == " Rotating X,Z" || text == " Zooming     " || text == " Rotating Y,Z" ||
+         text == " Panning     " || text == " Unknown     ";
+}
+
+}  // namespace
+
+int WholeRunInput(const std::uint8_t* data, std::size_t size) {
+  ByteSource bytes(data, size);
+  const std::uint8_t flags = bytes.Byte();
+  const std::string tail = (flags & 1) ? ":" : "";
+  const bool mousePresent = (flags & 0x0E) != 0x0E;
+  const std::uint64_t frameBound = 1 + bytes.Word() % kMaxFrames;
+
+  platform::CountingMouseDriver mouse(mousePresent);
+  platform::ScriptedHost host(Events(bytes), &mouse);
+  auto machine = std::make_unique<platform::Machine>(host, &mouse, tail);
+  auto program = std::make_unique<app::Program>(*machine);
+  host.afterPageCopy = [&](std::uint64_t pageCopies) {
+    Require(IsObjectName(program->State().objectName), "object name \"" + program->State().objectName + "\"");
+    Require(IsModeText(program->State().modeText), "mode text \"" + program->State().modeText + "\"");
+    Require(machine->keyboard.Count() <= platform::KeyboardBuffer::kCapacity, "an overfull keyboard buffer");
+    if (pageCopies >= frameBound) throw FrameBound{};
+  };
+  host.Attach(*machine);
+
+  int status = 0;
+  try {
+    status = program->Run();
+  } catch (const FrameBound&) {
+    return 0;
+  } catch (const platform::ScriptExhausted&) {
+    return 0;  // the script ran out while the program waited for a key
+  }
+  Require(status == 0, "ended with status " + std::to_string(status) + ": " + program->ExitMessage());
+  Require(machine->display.Mode() == platform::ScreenMode::Text, "ended outside text mode");
+  return 0;
+}
+
+}  // namespace fuzz
