@@ -4,7 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -58,6 +60,26 @@ bool VsyncFits(double frameRateHz) {
   return frameRateHz > 0 && ratio >= 1 && std::fabs(ratio - std::round(ratio)) < 0.01;
 }
 
+// OpenGL whose renderer is one of Mesa's processor-only drivers.
+bool RendersInSoftware(const SDL_RendererInfo& info) {
+  const std::string_view name = info.name != nullptr ? info.name : "";
+  if (name.rfind("opengl", 0) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  void* address = SDL_GL_GetProcAddress("glGetString");
+  if (address == nullptr) return false;
+  GetString getString = nullptr;
+  static_assert(sizeof getString == sizeof address);
+  std::memcpy(&getString, &address, sizeof getString);
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const unsigned char* renderer = getString(kGlRenderer);
+  if (renderer == nullptr) return false;
+  const std::string text(reinterpret_cast<const char*>(renderer));
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+    if (text.find(soft) != std::string::npos) return true;
+  }
+  return false;
+}
+
 std::string NextScreenshotFile() {
   std::error_code error;
   for (int number = 1; number <= kLastScreenshotNumber; ++number) {
@@ -83,17 +105,31 @@ SdlHost::SdlHost(double frameRateHz, CountingMouseDriver& mouse, const Interrupt
   SDL_SetWindowMinimumSize(window_.get(), kMinimumWindowWidth, kMinimumWindowHeight);
   shownTitle_ = kTitle;
 
-  const Uint32 flags = VsyncFits(frameRateHz) ? SDL_RENDERER_PRESENTVSYNC : 0;
-  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, flags));
-  if (!renderer_) ThrowSdlError("SDL_CreateRenderer");
-  texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                   Display::kWidth, Display::kHeight));
-  if (!texture_) ThrowSdlError("SDL_CreateTexture");
-  if (SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest) != 0) ThrowSdlError("SDL_SetTextureScaleMode");
+  ChooseRenderer(VsyncFits(frameRateHz) ? SDL_RENDERER_PRESENTVSYNC : 0);
 
   focused_ = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_INPUT_FOCUS) != 0;
   SDL_StartTextInput();
   Redraw();
+}
+
+// A graphics card scales the small texture for nothing; OpenGL emulated on
+// the processor (as under a virtual X server) costs more than SDL's own
+// software renderer, which then gets the picture already scaled.
+void SdlHost::ChooseRenderer(Uint32 flags) {
+  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, flags));
+  if (!renderer_) ThrowSdlError("SDL_CreateRenderer");
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_.get(), &info) != 0) ThrowSdlError("SDL_GetRendererInfo");
+  prescaled_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  if (!prescaled_ && RendersInSoftware(info)) {
+    renderer_.reset();
+    // The software renderer's window surface then goes straight to the X
+    // server rather than through the emulated OpenGL once more.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!renderer_) ThrowSdlError("SDL_CreateRenderer");
+    prescaled_ = true;
+  }
 }
 
 SdlHost::~SdlHost() {
@@ -356,36 +392,89 @@ void SdlHost::WaitForTick() {
 }
 
 void SdlHost::Upload(const ScreenPicture& picture) {
+  shown_ = picture;
+  haveShown_ = true;
+  textureStale_ = true;
+}
+
+// The texture from the picture: 640 x 350 for the graphics card to scale, or,
+// when the processor scales, the picture at its shown size by nearest
+// neighbour, each shown pixel taking the picture pixel under its centre.
+void SdlHost::FillTexture(const PictureRect& rect) {
+  const int width = prescaled_ ? rect.width : Display::kWidth;
+  const int height = prescaled_ ? rect.height : Display::kHeight;
+  if (width <= 0 || height <= 0) return;
+  if (!texture_ || width != textureWidth_ || height != textureHeight_) {
+    // No alpha channel: the copy to the screen is a plain copy, never a blend.
+    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width,
+                                     height));
+    if (!texture_) ThrowSdlError("SDL_CreateTexture");
+    if (SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE) != 0) ThrowSdlError("SDL_SetTextureBlendMode");
+    if (SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest) != 0) ThrowSdlError("SDL_SetTextureScaleMode");
+    textureWidth_ = width;
+    textureHeight_ = height;
+    sourceColumns_.resize(static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x) {
+      sourceColumns_[static_cast<std::size_t>(x)] = static_cast<int>((2LL * x + 1) * Display::kWidth / (2LL * width));
+    }
+  }
+
   std::array<Uint32, 16> colours{};
-  const auto& palette = machine_->display.Palette();
+  const auto& palette = machine_ != nullptr ? machine_->display.Palette() : kDefaultPalette;
   for (std::size_t i = 0; i < colours.size(); ++i) {
     colours[i] = 0xFF000000u | (Uint32{palette[i].red} << 16) | (Uint32{palette[i].green} << 8) | palette[i].blue;
   }
   void* pixels = nullptr;
   int pitchBytes = 0;
   if (SDL_LockTexture(texture_.get(), nullptr, &pixels, &pitchBytes) != 0) ThrowSdlError("SDL_LockTexture");
-  for (int y = 0; y < Display::kHeight; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitchBytes);
-    const std::uint8_t* from = picture.data() + static_cast<std::size_t>(y) * Display::kWidth;
-    for (int x = 0; x < Display::kWidth; ++x) row[x] = colours[from[x] & 15];
+  auto* const base = static_cast<std::uint8_t*>(pixels);
+  int previousSource = -1;
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(base + static_cast<std::ptrdiff_t>(y) * pitchBytes);
+    const int source = static_cast<int>((2LL * y + 1) * Display::kHeight / (2LL * height));
+    if (source == previousSource) {
+      std::memcpy(row, base + static_cast<std::ptrdiff_t>(y - 1) * pitchBytes, static_cast<std::size_t>(width) * 4);
+      continue;
+    }
+    const std::uint8_t* from = shown_.data() + static_cast<std::size_t>(source) * Display::kWidth;
+    if (prescaled_) {
+      for (int x = 0; x < width; ++x) row[x] = colours[from[sourceColumns_[static_cast<std::size_t>(x)]] & 15];
+    } else {
+      for (int x = 0; x < width; ++x) row[x] = colours[from[x] & 15];
+    }
+    previousSource = source;
   }
   SDL_UnlockTexture(texture_.get());
-  shown_ = picture;
-  haveShown_ = true;
+  textureStale_ = false;
+}
+
+void SdlHost::OutputSize(int& width, int& height) const {
+  if (SDL_GetRendererOutputSize(renderer_.get(), &width, &height) != 0) ThrowSdlError("SDL_GetRendererOutputSize");
 }
 
 PictureRect SdlHost::ShownRect() const {
   int width = 0;
   int height = 0;
-  if (SDL_GetRendererOutputSize(renderer_.get(), &width, &height) != 0) ThrowSdlError("SDL_GetRendererOutputSize");
+  OutputSize(width, height);
   return FitPicture(width, height);
 }
 
 void SdlHost::Redraw() {
-  if (SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255) != 0) ThrowSdlError("SDL_SetRenderDrawColor");
-  if (SDL_RenderClear(renderer_.get()) != 0) ThrowSdlError("SDL_RenderClear");
-  if (haveShown_) {
-    const PictureRect rect = ShownRect();
+  int outputWidth = 0;
+  int outputHeight = 0;
+  OutputSize(outputWidth, outputHeight);
+  const PictureRect rect = FitPicture(outputWidth, outputHeight);
+  const bool bars = rect.width != outputWidth || rect.height != outputHeight;
+  // Clearing a whole software screen costs as much as drawing it: only the
+  // bars need it.
+  if (!haveShown_ || bars || !prescaled_) {
+    if (SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255) != 0) ThrowSdlError("SDL_SetRenderDrawColor");
+    if (SDL_RenderClear(renderer_.get()) != 0) ThrowSdlError("SDL_RenderClear");
+  }
+  if (haveShown_ && rect.width > 0 && rect.height > 0) {
+    if (textureStale_ || (prescaled_ && (rect.width != textureWidth_ || rect.height != textureHeight_))) {
+      FillTexture(rect);
+    }
     const SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
     if (SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target) != 0) ThrowSdlError("SDL_RenderCopy");
   }

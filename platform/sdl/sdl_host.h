@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/machine.h"
@@ -55,6 +56,10 @@ class SdlHost : public Host, public DisplayObserver {
   std::uint64_t PresentCount() const { return presentCount_; }
   std::string Title() const;
   SDL_Window* Window() const { return window_.get(); }
+  // True when the picture is scaled on the processor into a texture of the
+  // shown size (SDL's software renderer, or OpenGL emulated in software);
+  // false when the graphics card scales the 640 x 350 texture.
+  bool ScalesOnTheProcessor() const { return prescaled_; }
   // The picture last brought to the window.
   const ScreenPicture& ShownPicture() const { return shown_; }
 
@@ -71,10 +76,13 @@ class SdlHost : public Host, public DisplayObserver {
   void UpdateTitle();
   void CheckInterrupt();
 
+  void ChooseRenderer(Uint32 flags);
   void Present(bool paced);
   void WaitForTick();
   void Upload(const ScreenPicture& picture);
+  void FillTexture(const PictureRect& rect);
   void Redraw();
+  void OutputSize(int& width, int& height) const;
   PictureRect ShownRect() const;
 
   VideoSubsystem video_;
@@ -86,9 +94,14 @@ class SdlHost : public Host, public DisplayObserver {
   const InterruptSignal* interrupt_;
   Machine* machine_ = nullptr;
 
+  bool prescaled_ = false;
+  int textureWidth_ = 0;
+  int textureHeight_ = 0;
+  std::vector<int> sourceColumns_;  // for the processor's scaling: the picture column of each shown one
   ScreenPicture shown_{};
   ScreenPicture scratch_{};
   bool haveShown_ = false;
+  bool textureStale_ = true;
   std::uint64_t presentCount_ = 0;
 
   bool focused_ = false;
