@@ -112,23 +112,35 @@ SdlHost::SdlHost(double frameRateHz, CountingMouseDriver& mouse, const Interrupt
   Redraw();
 }
 
-// A graphics card scales the small texture for nothing; OpenGL emulated on
-// the processor (as under a virtual X server) costs more than SDL's own
-// software renderer, which then gets the picture already scaled.
+// A graphics card scales the small texture for nothing. Without one (SDL's
+// software renderer, or OpenGL emulated on the processor, as under a virtual
+// X server) the picture is painted at its shown size straight into the
+// window's surface, which goes to the X server without a copy more.
 void SdlHost::ChooseRenderer(Uint32 flags) {
   renderer_.reset(SDL_CreateRenderer(window_.get(), -1, flags));
   if (!renderer_) ThrowSdlError("SDL_CreateRenderer");
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(renderer_.get(), &info) != 0) ThrowSdlError("SDL_GetRendererInfo");
-  prescaled_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-  if (!prescaled_ && RendersInSoftware(info)) {
-    renderer_.reset();
-    // The software renderer's window surface then goes straight to the X
-    // server rather than through the emulated OpenGL once more.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if ((info.flags & SDL_RENDERER_SOFTWARE) == 0 && !RendersInSoftware(info)) {
+    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                     Display::kWidth, Display::kHeight));
+    if (!texture_) ThrowSdlError("SDL_CreateTexture");
+    // No alpha channel and no blending: the copy to the screen is a plain one.
+    if (SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE) != 0) ThrowSdlError("SDL_SetTextureBlendMode");
+    if (SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest) != 0) ThrowSdlError("SDL_SetTextureScaleMode");
+    return;
+  }
+  renderer_.reset();
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+  if (surface == nullptr) ThrowSdlError("SDL_GetWindowSurface");
+  if (surface->format->BytesPerPixel != 4) {
+    // Only 32-bit surfaces are painted directly; SDL's renderer takes the rest.
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!renderer_) ThrowSdlError("SDL_CreateRenderer");
-    prescaled_ = true;
+    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                     Display::kWidth, Display::kHeight));
+    if (!texture_) ThrowSdlError("SDL_CreateTexture");
   }
 }
 
@@ -397,59 +409,25 @@ void SdlHost::Upload(const ScreenPicture& picture) {
   textureStale_ = true;
 }
 
-// The texture from the picture: 640 x 350 for the graphics card to scale, or,
-// when the processor scales, the picture at its shown size by nearest
-// neighbour, each shown pixel taking the picture pixel under its centre.
-void SdlHost::FillTexture(const PictureRect& rect) {
-  const int width = prescaled_ ? rect.width : Display::kWidth;
-  const int height = prescaled_ ? rect.height : Display::kHeight;
-  if (width <= 0 || height <= 0) return;
-  if (!texture_ || width != textureWidth_ || height != textureHeight_) {
-    // No alpha channel: the copy to the screen is a plain copy, never a blend.
-    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width,
-                                     height));
-    if (!texture_) ThrowSdlError("SDL_CreateTexture");
-    if (SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE) != 0) ThrowSdlError("SDL_SetTextureBlendMode");
-    if (SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest) != 0) ThrowSdlError("SDL_SetTextureScaleMode");
-    textureWidth_ = width;
-    textureHeight_ = height;
-    sourceColumns_.resize(static_cast<std::size_t>(width));
-    for (int x = 0; x < width; ++x) {
-      sourceColumns_[static_cast<std::size_t>(x)] = static_cast<int>((2LL * x + 1) * Display::kWidth / (2LL * width));
-    }
-  }
+namespace {
 
-  std::array<Uint32, 16> colours{};
-  const auto& palette = machine_ != nullptr ? machine_->display.Palette() : kDefaultPalette;
+PicturePainter::Colours ColoursFor(const std::array<Rgb, 16>& palette, const SDL_PixelFormat* format) {
+  PicturePainter::Colours colours{};
   for (std::size_t i = 0; i < colours.size(); ++i) {
-    colours[i] = 0xFF000000u | (Uint32{palette[i].red} << 16) | (Uint32{palette[i].green} << 8) | palette[i].blue;
+    colours[i] = format != nullptr ? SDL_MapRGB(format, palette[i].red, palette[i].green, palette[i].blue)
+                                   : (Uint32{palette[i].red} << 16) | (Uint32{palette[i].green} << 8) | palette[i].blue;
   }
-  void* pixels = nullptr;
-  int pitchBytes = 0;
-  if (SDL_LockTexture(texture_.get(), nullptr, &pixels, &pitchBytes) != 0) ThrowSdlError("SDL_LockTexture");
-  auto* const base = static_cast<std::uint8_t*>(pixels);
-  int previousSource = -1;
-  for (int y = 0; y < height; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(base + static_cast<std::ptrdiff_t>(y) * pitchBytes);
-    const int source = static_cast<int>((2LL * y + 1) * Display::kHeight / (2LL * height));
-    if (source == previousSource) {
-      std::memcpy(row, base + static_cast<std::ptrdiff_t>(y - 1) * pitchBytes, static_cast<std::size_t>(width) * 4);
-      continue;
-    }
-    const std::uint8_t* from = shown_.data() + static_cast<std::size_t>(source) * Display::kWidth;
-    if (prescaled_) {
-      for (int x = 0; x < width; ++x) row[x] = colours[from[sourceColumns_[static_cast<std::size_t>(x)]] & 15];
-    } else {
-      for (int x = 0; x < width; ++x) row[x] = colours[from[x] & 15];
-    }
-    previousSource = source;
-  }
-  SDL_UnlockTexture(texture_.get());
-  textureStale_ = false;
+  return colours;
 }
 
+}  // namespace
+
 void SdlHost::OutputSize(int& width, int& height) const {
-  if (SDL_GetRendererOutputSize(renderer_.get(), &width, &height) != 0) ThrowSdlError("SDL_GetRendererOutputSize");
+  if (renderer_) {
+    if (SDL_GetRendererOutputSize(renderer_.get(), &width, &height) != 0) ThrowSdlError("SDL_GetRendererOutputSize");
+    return;
+  }
+  SDL_GetWindowSizeInPixels(window_.get(), &width, &height);
 }
 
 PictureRect SdlHost::ShownRect() const {
@@ -460,26 +438,61 @@ PictureRect SdlHost::ShownRect() const {
 }
 
 void SdlHost::Redraw() {
-  int outputWidth = 0;
-  int outputHeight = 0;
-  OutputSize(outputWidth, outputHeight);
-  const PictureRect rect = FitPicture(outputWidth, outputHeight);
-  const bool bars = rect.width != outputWidth || rect.height != outputHeight;
-  // Clearing a whole software screen costs as much as drawing it: only the
-  // bars need it.
-  if (!haveShown_ || bars || !prescaled_) {
-    if (SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255) != 0) ThrowSdlError("SDL_SetRenderDrawColor");
-    if (SDL_RenderClear(renderer_.get()) != 0) ThrowSdlError("SDL_RenderClear");
+  if (renderer_) {
+    RedrawWithRenderer();
+  } else {
+    RedrawOnSurface();
   }
-  if (haveShown_ && rect.width > 0 && rect.height > 0) {
-    if (textureStale_ || (prescaled_ && (rect.width != textureWidth_ || rect.height != textureHeight_))) {
-      FillTexture(rect);
-    }
+  ++presentCount_;
+}
+
+void SdlHost::RedrawWithRenderer() {
+  if (haveShown_ && textureStale_) {
+    void* pixels = nullptr;
+    int pitchBytes = 0;
+    if (SDL_LockTexture(texture_.get(), nullptr, &pixels, &pitchBytes) != 0) ThrowSdlError("SDL_LockTexture");
+    const auto& palette = machine_ != nullptr ? machine_->display.Palette() : kDefaultPalette;
+    painter_.Paint(shown_, ColoursFor(palette, nullptr), pixels, pitchBytes, Display::kWidth, Display::kHeight);
+    SDL_UnlockTexture(texture_.get());
+    textureStale_ = false;
+  }
+  if (SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255) != 0) ThrowSdlError("SDL_SetRenderDrawColor");
+  if (SDL_RenderClear(renderer_.get()) != 0) ThrowSdlError("SDL_RenderClear");
+  if (haveShown_) {
+    const PictureRect rect = ShownRect();
     const SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
     if (SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target) != 0) ThrowSdlError("SDL_RenderCopy");
   }
   SDL_RenderPresent(renderer_.get());
-  ++presentCount_;
+}
+
+void SdlHost::RedrawOnSurface() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+  if (surface == nullptr) ThrowSdlError("SDL_GetWindowSurface");
+  const PictureRect rect = FitPicture(surface->w, surface->h);
+  const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+  // Only the bars are cleared: clearing the whole surface would cost as much
+  // as painting it.
+  const std::array<SDL_Rect, 4> bars = {{
+      {0, 0, surface->w, rect.y},
+      {0, rect.y + rect.height, surface->w, surface->h - rect.y - rect.height},
+      {0, rect.y, rect.x, rect.height},
+      {rect.x + rect.width, rect.y, surface->w - rect.x - rect.width, rect.height},
+  }};
+  for (const SDL_Rect& bar : bars) {
+    if (bar.w > 0 && bar.h > 0 && SDL_FillRect(surface, &bar, black) != 0) ThrowSdlError("SDL_FillRect");
+  }
+  if (!haveShown_) {
+    if (SDL_FillRect(surface, nullptr, black) != 0) ThrowSdlError("SDL_FillRect");
+  } else if (rect.width > 0 && rect.height > 0) {
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) ThrowSdlError("SDL_LockSurface");
+    const auto& palette = machine_ != nullptr ? machine_->display.Palette() : kDefaultPalette;
+    auto* const origin = static_cast<std::uint8_t*>(surface->pixels) +
+                         static_cast<std::ptrdiff_t>(rect.y) * surface->pitch + static_cast<std::ptrdiff_t>(rect.x) * 4;
+    painter_.Paint(shown_, ColoursFor(palette, surface->format), origin, surface->pitch, rect.width, rect.height);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  }
+  if (SDL_UpdateWindowSurface(window_.get()) != 0) ThrowSdlError("SDL_UpdateWindowSurface");
 }
 
 }  // namespace platform::sdl

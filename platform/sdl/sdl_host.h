@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "platform/display.h"
 #include "platform/machine.h"
@@ -20,6 +19,7 @@
 #include "platform/sdl/interrupt_signal.h"
 #include "platform/sdl/key_translation.h"
 #include "platform/sdl/picture_fit.h"
+#include "platform/sdl/picture_painter.h"
 #include "platform/sdl/sdl_handles.h"
 
 namespace platform::sdl {
@@ -56,10 +56,10 @@ class SdlHost : public Host, public DisplayObserver {
   std::uint64_t PresentCount() const { return presentCount_; }
   std::string Title() const;
   SDL_Window* Window() const { return window_.get(); }
-  // True when the picture is scaled on the processor into a texture of the
-  // shown size (SDL's software renderer, or OpenGL emulated in software);
-  // false when the graphics card scales the 640 x 350 texture.
-  bool ScalesOnTheProcessor() const { return prescaled_; }
+  // True when the picture is painted at its shown size straight into the
+  // window's surface (no graphics card, or OpenGL emulated in software);
+  // false when the graphics card scales a 640 x 350 texture.
+  bool PaintsOnTheProcessor() const { return !renderer_; }
   // The picture last brought to the window.
   const ScreenPicture& ShownPicture() const { return shown_; }
 
@@ -80,8 +80,9 @@ class SdlHost : public Host, public DisplayObserver {
   void Present(bool paced);
   void WaitForTick();
   void Upload(const ScreenPicture& picture);
-  void FillTexture(const PictureRect& rect);
   void Redraw();
+  void RedrawWithRenderer();
+  void RedrawOnSurface();
   void OutputSize(int& width, int& height) const;
   PictureRect ShownRect() const;
 
@@ -94,10 +95,7 @@ class SdlHost : public Host, public DisplayObserver {
   const InterruptSignal* interrupt_;
   Machine* machine_ = nullptr;
 
-  bool prescaled_ = false;
-  int textureWidth_ = 0;
-  int textureHeight_ = 0;
-  std::vector<int> sourceColumns_;  // for the processor's scaling: the picture column of each shown one
+  PicturePainter painter_;
   ScreenPicture shown_{};
   ScreenPicture scratch_{};
   bool haveShown_ = false;
