@@ -42,6 +42,7 @@ class WindowHost : public testing::Test {
     Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
   }
   void TearDown() override {
+    machine.reset();
     host.reset();
     SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
   }

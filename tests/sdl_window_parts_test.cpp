@@ -14,6 +14,7 @@
 #include "platform/display.h"
 #include "platform/sdl/frame_pacer.h"
 #include "platform/sdl/picture_fit.h"
+#include "platform/sdl/picture_painter.h"
 #include "platform/sdl/terminal_text.h"
 #include "platform/sdl/window_settings.h"
 
@@ -99,6 +100,37 @@ TEST(ScalePicture, StretchesEachPixelToItsShareOfTheShownPicture) {
       EXPECT_LE(rows, (480 * scale) / 350 + 1);
     }
   }
+}
+
+// The window paints the same pixels that a screenshot of that size holds,
+// into rows of any pitch, leaving the bytes beyond each row alone.
+TEST(PicturePainter, PaintsEachShownPixelFromThePicturePixelUnderItsCentre) {
+  platform::ScreenPicture picture{};
+  for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<std::uint8_t>((i * 7 + i / 640) % 16);
+  platform::sdl::PicturePainter::Colours colours{};
+  for (std::uint32_t i = 0; i < 16; ++i) colours[i] = 0xA0000000u + i;
+  platform::sdl::PicturePainter painter;
+  for (const int scale : {1, 2}) {
+    const int width = 640 * scale;
+    const int height = 480 * scale;
+    const int pitchWords = width + 3;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(pitchWords * height), 0xDEADBEEFu);
+    painter.Paint(picture, colours, pixels.data(), pitchWords * 4, width, height);
+    const std::vector<std::uint8_t> expected = platform::sdl::ScalePicture(picture.data(), scale);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        ASSERT_EQ(pixels[static_cast<std::size_t>(y * pitchWords + x)],
+                  0xA0000000u + expected[static_cast<std::size_t>(y * width + x)])
+            << "scale " << scale << " at " << x << "," << y;
+      }
+      ASSERT_EQ(pixels[static_cast<std::size_t>(y * pitchWords + width)], 0xDEADBEEFu);
+    }
+  }
+  // Sizes that are no whole multiple paint every column and row, none twice more than its neighbours.
+  std::vector<std::uint32_t> odd(1000 * 751, 0);
+  painter.Paint(picture, colours, odd.data(), 1000 * 4, 1000, 751);
+  EXPECT_EQ(odd[0], 0xA0000000u + picture[0]);
+  EXPECT_EQ(odd[1000 * 751 - 1], 0xA0000000u + picture[picture.size() - 1]);
 }
 
 TEST(FramePacer, ShowsAtTicksOfItsOwnClockAndStartsAfreshWhenLate) {

@@ -144,11 +144,9 @@ void SdlHost::ChooseRenderer(Uint32 flags) {
   }
 }
 
+// The machine watched goes first (it holds this host as its display observer
+// and pump hook), so nothing of it is touched here.
 SdlHost::~SdlHost() {
-  if (machine_ != nullptr) {
-    machine_->display.SetObserver(nullptr);
-    machine_->keyTrap.SetPumpHook(nullptr);
-  }
   if (relativeMode_) SDL_SetRelativeMouseMode(SDL_FALSE);
   SDL_StopTextInput();
 }

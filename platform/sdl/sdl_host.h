@@ -36,7 +36,8 @@ class SdlHost : public Host, public DisplayObserver {
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
 
-  // Watches the machine's display and pumps at its event checks.
+  // Watches the machine's display and pumps at its event checks. The machine
+  // must go before the host does.
   void Attach(Machine& machine);
 
   void PumpEvents() override;

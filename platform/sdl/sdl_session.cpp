@@ -30,9 +30,10 @@ SdlSession::SdlSession(const WindowSettings& settings, std::string commandLine) 
 }
 
 SdlSession::~SdlSession() {
-  // The ticker touches the machine's trap and the host the machine's display:
-  // both go before the machine does.
+  // The ticker touches the machine's trap, and the machine holds the host as
+  // its display observer: ticker, machine, host, in that order.
   ticker_.reset();
+  machine_.reset();
   host_.reset();
 }
 

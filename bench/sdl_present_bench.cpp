@@ -1,0 +1,74 @@
+// One presentation of the window: the picture of colour indices painted as
+// pixels and brought to the screen, on SDL's dummy video driver (no X server,
+// no graphics card: the path of a machine without one).
+
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/machine.h"
+#include "platform/mouse_driver.h"
+#include "platform/screen_picture.h"
+#include "platform/sdl/picture_painter.h"
+#include "platform/sdl/sdl_host.h"
+
+namespace {
+
+platform::ScreenPicture TestPicture() {
+  platform::ScreenPicture picture{};
+  for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<std::uint8_t>((i / 3 + i / 640) % 16);
+  return picture;
+}
+
+// The processor's share alone: indices to 32-bit pixels at the shown size.
+void BM_PaintPicture(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0));
+  const int height = static_cast<int>(state.range(1));
+  const platform::ScreenPicture picture = TestPicture();
+  platform::sdl::PicturePainter::Colours colours{};
+  for (std::uint32_t i = 0; i < 16; ++i) colours[i] = i * 0x111111u;
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  platform::sdl::PicturePainter painter;
+  for (auto _ : state) {
+    painter.Paint(picture, colours, pixels.data(), width * 4, width, height);
+    benchmark::DoNotOptimize(pixels.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * width * height);
+}
+BENCHMARK(BM_PaintPicture)->Args({640, 350})->Args({640, 480})->Args({1280, 960})->Args({2880, 2160});
+
+class NoInput : public platform::Host {
+ public:
+  void WaitForInput() override {}
+};
+
+// A whole presentation as the frame loop makes it: the page copy onto the
+// displayed page, the picture read from the display, painted and shown, with
+// the pacing off.
+void BM_PresentPageCopy(benchmark::State& state) {
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  platform::CountingMouseDriver mouse;
+  auto host = std::make_unique<platform::sdl::SdlHost>(0.0, mouse, nullptr);
+  SDL_SetWindowSize(host->Window(), static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  SDL_PumpEvents();
+  auto machine = std::make_unique<platform::Machine>(*host, &mouse, "");
+  host->Attach(*machine);
+  platform::Display& display = machine->display;
+  display.SetGraphicsMode();
+  display.SelectPages(1, 0);
+  display.SetWindow({0, 0}, {639, 349});
+  for (int i = 0; i < 200; ++i) display.Line({0, static_cast<float>(i)}, {639, 349 - static_cast<float>(i)}, i % 16);
+  for (auto _ : state) display.CopyPage(1, 0);
+  state.counters["paints_on_the_processor"] = host->PaintsOnTheProcessor() ? 1 : 0;
+  machine.reset();
+  host.reset();
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+}
+BENCHMARK(BM_PresentPageCopy)->Args({640, 480})->Args({1280, 960})->Unit(benchmark::kMicrosecond);
+
+}  // namespace
