@@ -1,0 +1,235 @@
+#!/usr/bin/env bash
+# The viewer in a real X server, used as a person would use it: starts
+# build/kelmorandite under Xvfb, types and moves the mouse with xdotool, looks
+# at the window with ImageMagick and checks what it shows.
+#   tests/e2e_window.sh VIEWER
+# Exit status 0 when every check passes, 77 (skipped) when Xvfb, xdotool or
+# ImageMagick is missing, 1 on the first failed check.
+set -u
+viewer=${1:?usage: e2e_window.sh VIEWER}
+for tool in Xvfb xdotool import convert; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIP: $tool is not installed (the README's commands install xvfb, xdotool and imagemagick)"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+viewer_pid=""
+cleanup() {
+  [ -n "$viewer_pid" ] && kill "$viewer_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  for log in "$work"/*.err; do [ -s "$log" ] && { echo "--- $log"; cat "$log"; }; done
+  exit 1
+}
+pass() { echo "ok: $*"; }
+
+# System libraries keep some memory to the end of a process; the sanitizer
+# build would call that a leak of the program's.
+export LSAN_OPTIONS="suppressions=$(dirname "$0")/e2e_lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
+# ---------------------------------------------------------------- no display at all
+if env -u DISPLAY -u WAYLAND_DISPLAY "$viewer" >"$work/nodisplay.out" 2>"$work/nodisplay.err" </dev/null; then
+  fail "without a display the viewer ended with status 0"
+else
+  status=$?
+  lines=$(wc -l <"$work/nodisplay.err")
+  [ "$status" -eq 1 ] || fail "without a display the status is $status, not 1"
+  [ "$lines" -eq 1 ] || fail "without a display the message has $lines lines, not one"
+  pass "no display: status 1 and one line: $(cat "$work/nodisplay.err")"
+fi
+
+# ---------------------------------------------------------------- the X server
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "SKIP: Xvfb did not start"; cat "$work/xvfb.log"; exit 77; }
+export DISPLAY=":$(cat "$work/display")"
+
+# ---------------------------------------------------------------- looking at the window
+window=""
+shot_index=0
+picture_w=0 picture_h=0 picture_x=0 picture_y=0
+
+start_viewer() {  # start_viewer NAME [TAIL...]
+  local name=$1
+  shift
+  (cd "$work" && exec "$viewer" "$@" >"$work/$name.out" 2>"$work/$name.err") &
+  viewer_pid=$!
+  window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Kelmorandite' 2>/dev/null | head -1)
+  [ -n "$window" ] || fail "$name: no window titled Kelmorandite appeared"
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  local geometry width height
+  geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')
+  width=${geometry%x*}
+  height=${geometry#*x}
+  # The 4:3 picture inside the window, as the window fits it.
+  if [ $((width * 3)) -ge $((height * 4)) ]; then
+    picture_h=$height picture_w=$(((height * 4 + 1) / 3))
+  else
+    picture_w=$width picture_h=$(((width * 3 + 2) / 4))
+  fi
+  picture_x=$(((width - picture_w) / 2)) picture_y=$(((height - picture_h) / 2))
+}
+
+# stop_viewer NAME EXPECTED_STATUS SECONDS: the viewer must end by itself.
+stop_viewer() {
+  local name=$1 expected=$2 seconds=$3 status
+  for _ in $(seq $((seconds * 10))); do kill -0 "$viewer_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$viewer_pid" 2>/dev/null && fail "$name: the viewer did not end within $seconds s"
+  wait "$viewer_pid"
+  status=$?
+  viewer_pid=""
+  [ "$status" -eq "$expected" ] || fail "$name: exit status $status, expected $expected"
+}
+
+shot() {  # shot: a picture of the window now; prints its file name
+  shot_index=$((shot_index + 1))
+  local file="$work/shot-$shot_index.png"
+  import -window "$window" "png:$file" 2>/dev/null || return 1
+  echo "$file"
+}
+
+# The screen rectangle of picture pixels (x, y)-(x + w, y + h) of the 640 x 350 picture.
+crop_of() {
+  local x=$1 y=$2 w=$3 h=$4
+  local left=$((picture_x + x * picture_w / 640)) top=$((picture_y + y * picture_h / 350))
+  local right=$((picture_x + (x + w) * picture_w / 640)) bottom=$((picture_y + (y + h) * picture_h / 350))
+  echo "$((right - left))x$((bottom - top))+$left+$top"
+}
+
+# count FILE COLOUR [CROP]: how many pixels of the colour (#RRGGBB).
+count() {
+  local file=$1 colour=$2 crop=${3:-}
+  local args=()
+  [ -n "$crop" ] && args=(-crop "$crop" +repage)
+  convert "$file" "${args[@]}" -format %c histogram:info:- 2>/dev/null |
+    awk -v c="$colour" 'toupper($0) ~ toupper(c) " " {n += $1} END {print n + 0}'
+}
+
+# Colour names of the default palette.
+black="#000000" grey="#AAAAAA" white="#FFFFFF" light_blue="#5555FF" green="#00AA00"
+status_line() { crop_of 0 0 640 14; }
+object_area() { crop_of 12 17 616 303; }  # inside the frame box, above the logo
+below_top_row() { crop_of 0 14 640 336; }  # all but text row 1, where start-up writes its messages
+
+is_help() {  # light grey text on black, nothing else
+  local file=$1
+  [ "$(count "$file" "$grey")" -gt 2000 ] && [ "$(count "$file" "$white")" -eq 0 ] &&
+    [ "$(count "$file" "$green")" -eq 0 ] && [ "$(count "$file" "$light_blue")" -eq 0 ]
+}
+is_viewer() { [ "$(count "$1" "$light_blue")" -gt 3000 ]; }
+object_pixels() { count "$1" "$white" "$(object_area)"; }
+
+# wait_for SECONDS PREDICATE: shots until one satisfies it; prints that shot.
+wait_for() {
+  local seconds=$1 predicate=$2 file
+  local deadline=$((SECONDS + seconds))
+  while [ $SECONDS -le $deadline ]; do
+    file=$(shot) && "$predicate" "$file" && { echo "$file"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+
+# ---------------------------------------------------------------- a whole run with intro and credits
+start_viewer full
+help=$(wait_for 5 is_help) || fail "the help screen did not show"
+pass "the help screen shows (light grey text on black)"
+
+xdotool key space
+key_time=$SECONDS
+not_help() { ! is_help "$1"; }
+wait_for 3 not_help >/dev/null || fail "a key did not lead on from the help screen"
+pass "a key leads on"
+
+in_intro() { ! is_viewer "$1" && [ "$(count "$1" "$white" "$(below_top_row)")" -gt 0 ]; }
+wait_for 3 in_intro >/dev/null || fail "no intro showed after the help screen"
+viewer_shot=$(wait_for 10 is_viewer) || fail "the viewer did not come after the intro"
+intro_seconds=$((SECONDS - key_time))
+[ "$intro_seconds" -ge 3 ] || fail "the viewer came after $intro_seconds s: the intro is paced to about 3.7 s"
+pass "the intro runs (about $intro_seconds s) and the viewer comes"
+
+is_carpet() { is_viewer "$1" && [ "$(object_pixels "$1")" -gt 20000 ]; }
+carpet=$(wait_for 3 is_carpet) || fail "the viewer does not show the carpet ($(object_pixels "$viewer_shot") white pixels)"
+pass "the viewer shows the carpet ($(object_pixels "$carpet") white pixels in the view)"
+
+# A left-button drag: the first click takes the mouse and is not the
+# program's; then the drag turns the carpet.
+xdotool mousemove --window "$window" 640 480
+xdotool click 1
+sleep 0.3
+before=$(shot)
+trim_of() { convert "$1" -crop "$(object_area)" +repage -fill black +opaque "$white" -trim -format "%@" info: 2>/dev/null; }
+before_box=$(trim_of "$before")
+panning_status=$(convert "$before" -crop "$(status_line)" +repage -format %# info:)
+xdotool mousedown 1
+for _ in $(seq 12); do xdotool mousemove_relative -- 60 25; sleep 0.03; done
+sleep 0.2
+during=$(shot)
+during_status=$(convert "$during" -crop "$(status_line)" +repage -format %# info:)
+xdotool mouseup 1
+sleep 0.3
+after=$(shot)
+after_box=$(trim_of "$after")
+[ "$panning_status" != "$during_status" ] || fail "the status line did not change while the left button was held"
+[ "$before_box" != "$after_box" ] || fail "the drag did not turn the carpet (its extent stayed $before_box)"
+pass "a left-button drag turns the carpet ($before_box -> $after_box) and the status line names the mode"
+
+carpet_pixels=$(object_pixels "$after")
+xdotool key plus
+is_sphere() { local n; n=$(object_pixels "$1"); is_viewer "$1" && [ "$n" -gt 200 ] && [ "$n" -lt 8000 ]; }
+sphere=$(wait_for 3 is_sphere) || fail "\"+\" did not give the sphere ($(object_pixels "$(shot)") white pixels)"
+pass "\"+\" gives the sphere ($(object_pixels "$sphere") white pixels against $carpet_pixels of the carpet)"
+
+xdotool key F1
+in_credits() { in_intro "$1"; }  # the same star field
+wait_for 3 in_credits >/dev/null || fail "F1 did not bring the credits"
+pass "F1 brings the credits"
+stop_viewer full 0 12
+pass "the program ends by itself after the credits with status 0"
+
+# ---------------------------------------------------------------- ":" skips the intro and the credits
+start_viewer skip ":"
+wait_for 5 is_help >/dev/null || fail "(:) the help screen did not show"
+xdotool key Return
+key_time=$SECONDS
+saw_intro=0
+deadline=$((SECONDS + 3))
+viewer_seen=""
+while [ $SECONDS -le $deadline ]; do
+  file=$(shot) || continue
+  if is_viewer "$file"; then viewer_seen=$file; break; fi
+  in_intro "$file" && saw_intro=1
+  sleep 0.1
+done
+[ -n "$viewer_seen" ] || fail "(:) the viewer did not come within 3 s of the key"
+[ "$saw_intro" -eq 0 ] || fail "(:) an intro showed"
+pass "\":\" skips the intro: the viewer came $((SECONDS - key_time)) s after the key"
+xdotool key F1
+stop_viewer skip 0 2
+[ ! -s "$work/skip.out" ] || fail "(:) the cleared text screen left text on standard output: $(cat "$work/skip.out")"
+pass "\":\" skips the credits: F1 ends the program at once with status 0"
+
+# ---------------------------------------------------------------- no mouse
+export KELMORANDITE_NO_MOUSE=1
+start_viewer nomouse
+unset KELMORANDITE_NO_MOUSE
+wait_for 5 is_help >/dev/null || fail "(no mouse) the help screen did not show"
+xdotool key a
+stop_viewer nomouse 0 3
+grep -q "^Mouse NOT found (Check Mouse driver)$" "$work/nomouse.out" ||
+  fail "(no mouse) the text screen on standard output lacks the message: $(cat "$work/nomouse.out")"
+pass "without a mouse the program ends with status 0 and its text screen on standard output"
+
+echo "PASS: the viewer in a real X server"
