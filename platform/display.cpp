@@ -1,6 +1,8 @@
 #include "platform/display.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -15,6 +17,29 @@ constexpr double kInt16Min = -32768.0;
 constexpr double kInt16Max = 32767.0;
 
 bool IsFinite(double value) { return std::isfinite(value); }
+
+// Each bit of a byte of one plane (or of a glyph row) spread into a byte of
+// its own, the leftmost pixel (the top bit) first in memory: eight pixels of
+// a row at once.
+static_assert(std::endian::native == std::endian::little);
+constexpr std::array<std::uint64_t, 256> kSpreadBits = [] {
+  std::array<std::uint64_t, 256> table{};
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    for (unsigned bit = 0; bit < 8; ++bit) {
+      if (byte & (0x80u >> bit)) table[byte] |= std::uint64_t{1} << (8 * bit);
+    }
+  }
+  return table;
+}();
+
+// To nearest, ties to even, for a device offset (within the 16-bit range, or
+// just outside the viewport after clipping): adding and taking away 1.5 * 2^52
+// rounds in the processor's own mode, as nearbyint does, but without a
+// library call on every line end. Exact for every |value| below 2^51.
+std::int64_t RoundOffset(double value) {
+  constexpr double kShift = 6755399441055744.0;
+  return static_cast<std::int64_t>((value + kShift) - kShift);
+}
 
 // A line end at infinity still has a direction along the other axis; a
 // finite stand-in beyond every finite offset (those stay below 1e87, a float
@@ -213,10 +238,12 @@ void Display::DrawGlyph(int row, int column, char c) {
   const Glyph& glyph = GlyphFor(static_cast<unsigned char>(c));
   Page& page = Drawing();
   const auto ink = static_cast<std::uint8_t>(foreground_);
+  static_assert(kCellWidth == 8);
   for (int line = 0; line < kCellHeight; ++line) {
     std::uint8_t* pixel = page.data() + ((row - 1) * kCellHeight + line) * kWidth + (column - 1) * kCellWidth;
-    const unsigned bits = glyph[static_cast<std::size_t>(line)];
-    for (int bit = 0; bit < kCellWidth; ++bit) pixel[bit] = (bits & (0x80u >> bit)) ? ink : std::uint8_t{0};
+    // Ink where the glyph's bit is set, 0 elsewhere: each spread byte is 0 or 1.
+    const std::uint64_t cells = kSpreadBits[glyph[static_cast<std::size_t>(line)]] * ink;
+    std::memcpy(pixel, &cells, sizeof cells);
   }
 }
 
@@ -354,7 +381,7 @@ void Display::DrawOffsetLine(Offset from, Offset to, int colour) {
     from = Offset{x0, y0};
     to = Offset{x1, y1};
   }
-  DrawIntegerLine(RoundToInt32(from.x), RoundToInt32(from.y), RoundToInt32(to.x), RoundToInt32(to.y), colour);
+  DrawIntegerLine(RoundOffset(from.x), RoundOffset(from.y), RoundOffset(to.x), RoundOffset(to.y), colour);
 }
 
 // A line between whole-pixel offsets from the viewport's corner. Pixel i of
@@ -376,11 +403,6 @@ void Display::DrawIntegerLine(std::int64_t x0, std::int64_t y0, std::int64_t x1,
     const std::int64_t step = major == 0 ? 0 : (2 * i * minor + major) / (2 * major);
     return b0 + sb * step;
   };
-  auto minorInside = [&](std::int64_t i) {
-    const std::int64_t b = minorAt(i);
-    return b >= 0 && b <= bLimit;
-  };
-
   // Steps whose major coordinate lies inside: a0 + sa * i in [0, aLimit].
   std::int64_t first = 0, last = major;
   if (sa > 0) {
@@ -393,37 +415,64 @@ void Display::DrawIntegerLine(std::int64_t x0, std::int64_t y0, std::int64_t x1,
   if (first > last) return;
 
   // The minor coordinate moves monotonically with i, so the steps where it
-  // lies inside form one run; find it by bisection.
-  auto towardInside = [&](std::int64_t i) {  // true while i lies before the inside run
-    const std::int64_t b = minorAt(i);
-    return sb > 0 ? b < 0 : b > bLimit;
-  };
-  auto pastInside = [&](std::int64_t i) {
-    const std::int64_t b = minorAt(i);
-    return sb > 0 ? b > bLimit : b < 0;
-  };
-  std::int64_t lo = first, hi = last + 1;  // first i not before the run
-  while (lo < hi) {
-    const std::int64_t mid = lo + (hi - lo) / 2;
-    if (towardInside(mid)) lo = mid + 1; else hi = mid;
-  }
-  first = lo;
-  lo = first;
-  hi = last + 1;  // first i past the run
-  while (lo < hi) {
-    const std::int64_t mid = lo + (hi - lo) / 2;
-    if (pastInside(mid)) hi = mid; else lo = mid + 1;
-  }
-  last = lo - 1;
-
-  for (std::int64_t i = first; i <= last; ++i) {
-    if (!minorInside(i)) {
-      ++pixelSteps_;
-      continue;
+  // lies inside form one run; find it by bisection. Ends inside the viewport
+  // need no search: every step lies inside.
+  const bool endsInside = a0 >= 0 && a0 <= aLimit && a1 >= 0 && a1 <= aLimit && b0 >= 0 && b0 <= bLimit &&
+                          b1 >= 0 && b1 <= bLimit;
+  if (!endsInside) {
+    auto towardInside = [&](std::int64_t i) {  // true while i lies before the inside run
+      const std::int64_t b = minorAt(i);
+      return sb > 0 ? b < 0 : b > bLimit;
+    };
+    auto pastInside = [&](std::int64_t i) {
+      const std::int64_t b = minorAt(i);
+      return sb > 0 ? b > bLimit : b < 0;
+    };
+    std::int64_t lo = first, hi = last + 1;  // first i not before the run
+    while (lo < hi) {
+      const std::int64_t mid = lo + (hi - lo) / 2;
+      if (towardInside(mid)) lo = mid + 1; else hi = mid;
     }
-    const std::int64_t a = a0 + sa * i, b = minorAt(i);
-    const std::int64_t x = xMajor ? a : b, y = xMajor ? b : a;
-    PlotClipped(area.left + static_cast<int>(x), area.top + static_cast<int>(y), colour);
+    first = lo;
+    lo = first;
+    hi = last + 1;  // first i past the run
+    while (lo < hi) {
+      const std::int64_t mid = lo + (hi - lo) / 2;
+      if (pastInside(mid)) hi = mid; else lo = mid + 1;
+    }
+    last = lo - 1;
+    if (first > last) return;
+  }
+  pixelSteps_ += static_cast<std::uint64_t>(last - first + 1);
+
+  // Walk the run keeping (2 i minor + major) / (2 major) as a quotient and a
+  // remainder: no division per pixel, the same pixels as minorAt gives.
+  std::int64_t quotient = 0, remainder = major;  // at i = 0
+  if (first > 0) {  // so major > 0
+    const std::int64_t start = 2 * first * minor + major;
+    quotient = start / (2 * major);
+    remainder = start % (2 * major);
+  }
+  // The run's two ends lie inside, so every pixel between them does: the
+  // major coordinate moves by one a step and the minor one monotonically.
+  const std::int64_t aFirst = a0 + sa * first, bFirst = b0 + sb * quotient;
+  if (!endsInside) {
+    auto inside = [&](std::int64_t a, std::int64_t b) { return a >= 0 && a <= aLimit && b >= 0 && b <= bLimit; };
+    if (!inside(aFirst, bFirst) || !inside(a0 + sa * last, minorAt(last))) return;  // never so after the search
+  }
+
+  std::uint8_t* const page = Drawing().data();
+  const auto ink = static_cast<std::uint8_t>(colour);
+  const std::ptrdiff_t majorStride = xMajor ? sa : sa * kWidth, minorStride = xMajor ? sb * kWidth : sb;
+  std::ptrdiff_t at = (area.top + (xMajor ? bFirst : aFirst)) * kWidth + area.left + (xMajor ? aFirst : bFirst);
+  const std::int64_t twoMajor = 2 * major, twoMinor = 2 * minor;
+  for (std::int64_t n = last - first + 1; n > 0; --n) {
+    page[at] = ink;
+    at += majorStride;
+    remainder += twoMinor;
+    const bool carry = remainder >= twoMajor;  // minor <= major: at most one carry a step
+    remainder -= carry ? twoMajor : 0;
+    at += carry ? minorStride : 0;
   }
 }
 
@@ -475,12 +524,20 @@ void Display::Place(WindowPoint topLeft, const ImageBuffer& image, PlaceAction a
   Page& page = Drawing();
   for (int y = top; y <= bottom; ++y) {
     std::uint8_t* row = page.data() + y * kWidth + left;
-    for (int x = 0; x < width; ++x) {
-      std::uint8_t colour = 0;
-      for (int plane = 0; plane < 4; ++plane) {
-        if (in[plane * rowBytes + x / 8] & (0x80u >> (x % 8))) colour |= static_cast<std::uint8_t>(1 << plane);
+    // Eight pixels at a time: plane n's bits spread to bytes, shifted to bit n.
+    for (int byte = 0; byte < rowBytes; ++byte) {
+      const std::uint64_t colours = kSpreadBits[in[byte]] | kSpreadBits[in[rowBytes + byte]] << 1 |
+                                    kSpreadBits[in[2 * rowBytes + byte]] << 2 |
+                                    kSpreadBits[in[3 * rowBytes + byte]] << 3;
+      std::uint8_t* pixels = row + 8 * byte;
+      const auto count = static_cast<std::size_t>(std::min(8, width - 8 * byte));
+      std::uint64_t combined = colours;
+      if (action == PlaceAction::Xor) {
+        std::uint64_t under = 0;
+        std::memcpy(&under, pixels, count);
+        combined ^= under;
       }
-      row[x] = action == PlaceAction::Copy ? colour : static_cast<std::uint8_t>(row[x] ^ colour);
+      std::memcpy(pixels, &combined, count);
     }
     in += 4 * rowBytes;
   }

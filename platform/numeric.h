@@ -2,10 +2,14 @@
 // Arithmetic services of the machine: every real the program stores is a
 // single, conversions to integers round to nearest with ties to even.
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 
 namespace platform {
+
+// The rounding below needs doubles evaluated as doubles (SSE2, not x87).
+static_assert(FLT_EVAL_METHOD == 0);
 
 // Real to integer, to nearest, ties to even. Values beyond the 32-bit range
 // saturate and NaN gives 0, so that no conversion is ever undefined.
@@ -13,7 +17,11 @@ inline std::int32_t RoundToInt32(double value) {
   if (!(value == value)) return 0;
   if (value >= 2147483647.0) return INT32_MAX;
   if (value <= -2147483648.0) return INT32_MIN;
-  return static_cast<std::int32_t>(std::nearbyint(value));
+  // Adding and taking away 1.5 * 2^52 rounds to nearest, ties to even, in the
+  // processor's own mode, exactly as nearbyint does for every value of this
+  // range, but without a library call (the carpet makes two per cell).
+  constexpr double kRoundingShift = 6755399441055744.0;
+  return static_cast<std::int32_t>((value + kRoundingShift) - kRoundingShift);
 }
 
 // As RoundToInt32, saturating at the 16-bit limits of a machine register.
