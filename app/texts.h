@@ -25,7 +25,7 @@ inline constexpr std::array<std::string_view, 19> kHelpText = {
     "",
     "HAVE PHUN!",
     "-- Tarvek",
-    "   tarvek@example.org",
+    "   tarvekm@example.org",
 };
 
 // Eleven blanks, the name, two blanks, the version, then the maker's notice,
