@@ -54,6 +54,23 @@ std::size_t PastTerminator(std::span<const std::uint8_t> table, std::size_t offs
   return offset + 1;
 }
 
+// Moves over blanks, and over the end of a record into the next, until the
+// position is on a literal or on the end marker.
+void Settle(std::span<const std::uint8_t> table, std::size_t& recordStart, std::size_t& offset) {
+  while (TagAt(table, recordStart) != kEndMarkerTag) {
+    if (offset >= table.size()) FatalRead("a record runs past the end of the table", offset);
+    const std::uint8_t c = table[offset];
+    if (c == ' ') {
+      ++offset;
+    } else if (c == 0) {
+      recordStart = offset + 1;
+      offset = recordStart + 2;
+    } else {
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 std::span<const std::uint8_t> ImageData() { return kImageData; }
@@ -69,32 +86,22 @@ void SeekImageData(ImageReader& reader, std::uint16_t tag) {
   }
   reader.recordStart_ = record;
   reader.offset_ = record + 2;
+  Settle(reader.table_, reader.recordStart_, reader.offset_);
 }
 
 float ReadImageValue(ImageReader& reader) {
   const std::span<const std::uint8_t> table = reader.table_;
-  for (;;) {
-    if (TagAt(table, reader.recordStart_) == kEndMarkerTag) FatalRead("read on the end marker", reader.recordStart_);
-    std::size_t& at = reader.offset_;
-    if (at >= table.size()) FatalRead("a record runs past the end of the table", at);
-    const std::uint8_t c = table[at];
-    if (c == ' ') {
-      ++at;
-      continue;
-    }
-    if (c == 0) {
-      reader.recordStart_ = at + 1;
-      at = reader.recordStart_ + 2;
-      continue;
-    }
-    if (c != '&' || at + 2 >= table.size() || table[at + 1] != 'H' || HexDigitValue(table[at + 2]) < 0) {
-      FatalRead("no literal", at);
-    }
-    const int value = HexDigitValue(table[at + 2]);
-    at += 3;
-    if (at + 1 < table.size() && table[at] == ',' && table[at + 1] == ' ') at += 2;
-    return static_cast<float>(value);
+  std::size_t& at = reader.offset_;
+  Settle(table, reader.recordStart_, at);
+  if (TagAt(table, reader.recordStart_) == kEndMarkerTag) FatalRead("read on the end marker", reader.recordStart_);
+  if (at + 2 >= table.size() || table[at] != '&' || table[at + 1] != 'H' || HexDigitValue(table[at + 2]) < 0) {
+    FatalRead("no literal", at);
   }
+  const int value = HexDigitValue(table[at + 2]);
+  at += 3;
+  if (at + 1 < table.size() && table[at] == ',' && table[at + 1] == ' ') at += 2;
+  Settle(table, reader.recordStart_, at);
+  return static_cast<float>(value);
 }
 
 }  // namespace screens

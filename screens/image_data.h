@@ -24,8 +24,8 @@ class ImageReader {
   ImageReader() : ImageReader(ImageData()) {}
   explicit ImageReader(std::span<const std::uint8_t> table) : table_(table) {}
 
-  // The position tag of the record the next value comes from (or that holds
-  // the place the next read starts at); 65535 on the end marker.
+  // The position tag of the record the next value comes from; 65535 once the
+  // position is on the end marker.
   std::uint16_t RecordTag() const;
 
  private:
