@@ -6,7 +6,7 @@
 # Exit status 0 when every check passes, 77 (skipped) when Xvfb, xdotool or
 # ImageMagick is missing, 1 on the first failed check.
 set -u
-viewer=${1:?usage: e2e_window.sh VIEWER}
+viewer=$(realpath "${1:?usage: e2e_window.sh VIEWER}")
 for tool in Xvfb xdotool import convert; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "SKIP: $tool is not installed (the README's commands install xvfb, xdotool and imagemagick)"

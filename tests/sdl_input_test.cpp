@@ -45,6 +45,8 @@ struct KeyCase {
   std::uint8_t makeCode;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
+
 class ProgramKeys : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(ProgramKeys, ArriveAsTheBiosBufferedThem) {

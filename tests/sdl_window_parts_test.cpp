@@ -31,6 +31,8 @@ struct FitCase {
   PictureRect expected;
 };
 
+void PrintTo(const FitCase& c, std::ostream* out) { *out << c.name; }
+
 class PictureFit : public testing::TestWithParam<FitCase> {};
 
 TEST_P(PictureFit, KeepsFourToThreeCentredWithBlackBars) {
