@@ -6,13 +6,14 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/headless/png_errors.h"
+#include "platform/headless/png_session.h"
 
 namespace platform {
 namespace {
 
 using png_detail::PngErrorState;
 using png_detail::PngGuarded;
+using png_detail::PngSession;
 
 // Far beyond any screen picture; keeps a broken file from asking for gigabytes.
 constexpr png_uint_32 kMaxSide = 16384;
@@ -30,25 +31,6 @@ void TakeBytes(png_structp png, png_bytep data, png_size_t length) {
   std::memcpy(data, source->bytes + source->at, length);
   source->at += length;
 }
-
-class PngReadSession {
- public:
-  explicit PngReadSession(PngErrorState& errors)
-      : png_(png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, png_detail::OnPngError,
-                                    png_detail::OnPngWarning)),
-        info_(png_ ? png_create_info_struct(png_) : nullptr) {}
-  ~PngReadSession() { png_destroy_read_struct(&png_, &info_, nullptr); }
-  PngReadSession(const PngReadSession&) = delete;
-  PngReadSession& operator=(const PngReadSession&) = delete;
-
-  bool Ready() const { return png_ && info_; }
-  png_structp Png() const { return png_; }
-  png_infop Info() const { return info_; }
-
- private:
-  png_structp png_;
-  png_infop info_;
-};
 
 struct Header {
   png_uint_32 width = 0, height = 0;
@@ -68,7 +50,7 @@ bool DecodeIndexedPng(const std::uint8_t* bytes, std::size_t size, IndexedPictur
   }
   MemorySource source{bytes, size, 0};
   PngErrorState errors;
-  PngReadSession session(errors);
+  PngSession session(PngSession::Direction::Read, errors);
   if (!session.Ready()) {
     error = "libpng: cannot make its read structures";
     return false;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/headless/png_errors.h"
+#include "platform/headless/png_session.h"
 #include "platform/palette.h"
 
 namespace platform {
@@ -15,6 +15,7 @@ namespace {
 
 using png_detail::PngErrorState;
 using png_detail::PngGuarded;
+using png_detail::PngSession;
 
 constexpr int kMaxIndex = 15;
 constexpr int kBitDepth = 4;  // 16 colours: two pixels to a byte
@@ -36,26 +37,6 @@ void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
 }
 
 void FlushNothing(png_structp) {}
-
-// Owns the write structures; frees them whichever way the encoding ends.
-class PngWriteSession {
- public:
-  explicit PngWriteSession(PngErrorState& errors)
-      : png_(png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, png_detail::OnPngError,
-                                     png_detail::OnPngWarning)),
-        info_(png_ ? png_create_info_struct(png_) : nullptr) {}
-  ~PngWriteSession() { png_destroy_write_struct(&png_, &info_); }
-  PngWriteSession(const PngWriteSession&) = delete;
-  PngWriteSession& operator=(const PngWriteSession&) = delete;
-
-  bool Ready() const { return png_ && info_; }
-  png_structp Png() const { return png_; }
-  png_infop Info() const { return info_; }
-
- private:
-  png_structp png_;
-  png_infop info_;
-};
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -90,7 +71,7 @@ bool EncodeIndexedPng(const std::uint8_t* pixels, int width, int height, std::ve
   std::vector<png_byte> packedRow((rowPixels + 1) / 2);
   MemorySink sink{&png};
   PngErrorState errors;
-  PngWriteSession session(errors);
+  PngSession session(PngSession::Direction::Write, errors);
   if (!session.Ready()) {
     error = "libpng: cannot make its write structures";
     return false;
