@@ -64,8 +64,11 @@ TEST_F(StarFieldTest, PlacesTheFirstStarsFromTheNeverSeededGenerator) {
   struct Expected {
     float x, y, stepX, stepY;
   };
-  const Expected first[] = {{65, 6, 3.9f, 0.36f}, {25, -43, 1.5f, -2.58f}, {-64, 54, -3.84f, 3.24f},
-                            {-156, 52, -9.36f, 3.12f}, {100, 41, 6.0f, 2.46f}};
+  const Expected first[] = {{65, 6, 3.9f, 0.36f},
+                            {25, -43, 1.5f, -2.58f},
+                            {-64, 54, -3.84f, 3.24f},
+                            {-156, 52, -9.36f, 3.12f},
+                            {100, 41, 6.0f, 2.46f}};
   for (std::size_t i = 1; i <= 5; ++i) {
     EXPECT_EQ(stars.starX[i], first[i - 1].x) << i;
     EXPECT_EQ(stars.starY[i], first[i - 1].y) << i;
@@ -90,9 +93,17 @@ TEST_F(StarFieldTest, RenewsOnlyAStarBeyondAnEdgeNeverOneExactlyOnIt) {
     bool renewed;
   };
   const Case cases[] = {
-      {160, 0, false},  {-160, 0, false}, {0, 100, false}, {0, -100, false},  {160, 100, false},
-      {-160, -100, false}, {std::nextafter(160.0f, up), 0, true}, {std::nextafter(-160.0f, -up), 0, true},
-      {0, std::nextafter(100.0f, up), true}, {0, std::nextafter(-100.0f, -up), true}, {0, 0, false},
+      {160, 0, false},
+      {-160, 0, false},
+      {0, 100, false},
+      {0, -100, false},
+      {160, 100, false},
+      {-160, -100, false},
+      {std::nextafter(160.0f, up), 0, true},
+      {std::nextafter(-160.0f, -up), 0, true},
+      {0, std::nextafter(100.0f, up), true},
+      {0, std::nextafter(-100.0f, -up), true},
+      {0, 0, false},
   };
   for (const Case& c : cases) {
     machine.random = platform::RandomGenerator{};
@@ -129,8 +140,8 @@ TEST_F(StarFieldTest, ColoursAStarByTheClassOfItsRoundedVerticalStep) {
     float colour;
   };
   // Rounded to nearest, ties to even; the remainder by 100 keeps the sign.
-  const Case cases[] = {{0, 7},     {0.49f, 7}, {0.5f, 7},   {-0.5f, 7},  {1.4f, 8},    {0.51f, 8},
-                        {1.5f, 15}, {2.5f, 15}, {-0.6f, 15}, {-1.4f, 15}, {100.4f, 7},  {-100.4f, 7},
+  const Case cases[] = {{0, 7},     {0.49f, 7}, {0.5f, 7},   {-0.5f, 7},  {1.4f, 8},   {0.51f, 8},
+                        {1.5f, 15}, {2.5f, 15}, {-0.6f, 15}, {-1.4f, 15}, {100.4f, 7}, {-100.4f, 7},
                         {101, 8},   {-99, 15},  {5.9f, 15},  {-6, 15},    {200.5f, 7}, {1e12f, 15}};
   for (const Case& c : cases) {
     OneStarAt(0, 0);
