@@ -25,11 +25,17 @@ class Program {
   const ProgramState& State() const { return state_; }
   const scene::ViewParameters& View() const { return view_; }
   const platform::MouseState& Mouse() const { return mouse_; }
+  // For tests that put the view where no mouse can take it (angles of 1e30,
+  // a depth of exactly zero); the program reads it at its next step.
+  scene::ViewParameters& ViewForTesting() { return view_; }
   // The message that came with the end, empty for a normal one.
   const std::string& ExitMessage() const { return exitMessage_; }
 
  private:
+  using BitmapRoutine = void (*)(platform::Machine&, screens::ImageReader&);
+
   void StartUp();
+  void BuildImageOutOfSight(BitmapRoutine draw, platform::WindowPoint lastCorner, platform::ImageBuffer& into);
   [[noreturn]] void FrameLoop();
   void RunFramePass();
   [[noreturn]] void QuitProgram();

@@ -16,6 +16,27 @@ constexpr int kF1TrapKey = 1;
 
 }  // namespace
 
+// Draws a bitmap on the cleared hidden page 1 and captures it from the top
+// left corner to the given one; then page 0 draws, cleared, and the blank
+// page 1 is shown.
+void Program::BuildImageOutOfSight(BitmapRoutine draw, platform::WindowPoint lastCorner, platform::ImageBuffer& into) {
+  platform::Display& display = machine_.display;
+  machine_.EventCheck();
+  display.SelectPages(1, 0);
+  machine_.EventCheck();
+  display.Clear();
+  machine_.EventCheck();
+  draw(machine_, imageReader_);
+  machine_.EventCheck();
+  display.Capture({0, 0}, lastCorner, into);
+  machine_.EventCheck();
+  display.Clear();
+  machine_.EventCheck();
+  display.SelectPages(0, 1);
+  machine_.EventCheck();
+  display.Clear();
+}
+
 void Program::StartUp() {
   platform::Display& display = machine_.display;
   auto step = [this] { machine_.EventCheck(); };
@@ -59,47 +80,19 @@ void Program::StartUp() {
   display.Write(kLoadingMessage);
   step();
   display.WriteLine(kPatienceMessage);
-  // 15. The message stays in view while the title is drawn out of sight.
-  step();
-  display.SelectPages(1, 0);
-  // 16. to 19.
-  step();
-  display.Clear();
-  step();
-  screens::DrawTitleBitmap(machine_, imageReader_);
-  step();
-  display.Capture({0, 0}, {199, 27}, titleImage_);
-  step();
-  display.Clear();
-  // 20. and 21.
-  step();
-  display.SelectPages(0, 1);
-  step();
-  display.Clear();
+  // 15. to 21. The message stays in view while the title is drawn out of sight.
+  BuildImageOutOfSight(screens::DrawTitleBitmap, {199, 27}, titleImage_);
   // 22.
   step();
   if (state_.skipIntro == 0) screens::PlayIntro(machine_, imageReader_, logoImage_, titleImage_);
   // 23. The intro leaves a window of its own.
   step();
   display.SetWindow({0, 0}, {639, 349});
-  // 24. to 29. The logo capture is one column wider than the bitmap.
+  // 24.
   step();
   display.Clear();
-  step();
-  display.SelectPages(1, 0);
-  step();
-  display.Clear();
-  step();
-  screens::DrawLogoBitmap(machine_, imageReader_);
-  step();
-  display.Capture({0, 0}, {118, 10}, logoImage_);
-  step();
-  display.Clear();
-  // 30. and 31.
-  step();
-  display.SelectPages(0, 1);
-  step();
-  display.Clear();
+  // 25. to 31. The logo capture is one column wider than the bitmap.
+  BuildImageOutOfSight(screens::DrawLogoBitmap, {118, 10}, logoImage_);
   // 32. -100 is the top edge.
   step();
   display.SetWindow({-160, -100}, {160, 100});

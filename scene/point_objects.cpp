@@ -4,6 +4,7 @@
 
 #include "platform/numeric.h"
 #include "scene/angle_sweep.h"
+#include "scene/grid_sweep.h"
 #include "scene/projection.h"
 
 namespace scene {
@@ -38,15 +39,7 @@ void DrawSphere(platform::Machine& machine, ViewParameters& view) {
 
 void DrawFlat(platform::Machine& machine, const ViewParameters& view) {
   machine.EventCheck();
-  float x = 0;
-  for (AngleSweep across(x, view.piValue, 8); across.Running(); across.Advance()) {
-    machine.EventCheck();
-    float y = 0;
-    for (AngleSweep along(y, view.piValue, 6); along.Running(); along.Advance()) {
-      machine.EventCheck();
-      PlotPoint(machine, view, x, y, 0);
-    }
-  }
+  SweepGrid(machine, view.piValue, [&](float x, float y) { PlotPoint(machine, view, x, y, 0); });
 }
 
 }  // namespace scene
