@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds everything and passes every test: ./test.sh
-#   1. the ordinary build, warnings as errors: all tests and a short benchmark run
-#   2. the address and undefined-behaviour sanitizer build: all tests
+#   1. the ordinary build, warnings as errors: all tests (the soak of a
+#      million frames included) and a short benchmark run
+#   2. the address and undefined-behaviour sanitizer build: all tests but the soak
 #   3. a -march=native build: the golden runs, which must match bit for bit
+#   4. the fuzz targets (clang), 20 s each
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/packages.sh
-tools/ensure_packages.sh "${test_packages[@]}"
+tools/ensure_packages.sh "${test_packages[@]}" "${fuzz_packages[@]}"
 jobs=$(nproc)
 
 step() { printf '\n=== %s\n' "$*"; }
@@ -22,11 +24,14 @@ step "sanitizer build (address, undefined)"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEL_WERROR=ON -DKEL_SANITIZE=ON -DKEL_BENCH=OFF >/dev/null
 cmake --build build-sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j"$jobs" --timeout 900
+  ctest --test-dir build-sanitize --output-on-failure -j"$jobs" --timeout 900 -LE soak
 
 step "native build (fused multiply-add within reach): golden runs"
 cmake -S . -B build-native -DCMAKE_BUILD_TYPE=Release -DKEL_WERROR=ON -DKEL_NATIVE=ON -DKEL_BENCH=OFF -DKEL_WINDOW=OFF >/dev/null
 cmake --build build-native -j"$jobs"
-ctest --test-dir build-native --output-on-failure -j"$jobs" -L golden --no-tests=ignore
+ctest --test-dir build-native --output-on-failure -j"$jobs" -L golden --no-tests=error
+
+step "fuzzing, 20 s a target"
+./fuzz.sh 20
 
 step "all passed"
