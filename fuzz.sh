@@ -32,16 +32,22 @@ for target in script_reader display whole_run; do
   mkdir -p "$corpus" "fuzz/corpus/$target"
   dictionary=()
   [ -f "fuzz/$target.dict" ] && dictionary=(-dict="fuzz/$target.dict")
+  # Short inputs keep the saved corpus small: a script of a few dozen lines,
+  # some fifty display calls, a run of a few hundred events.
+  case "$target" in
+    script_reader) max_len=512 ;;
+    *) max_len=1024 ;;
+  esac
   printf '\n=== fuzzing %s for %s s\n' "$target" "$seconds"
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 \
+    "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 \
       -artifact_prefix="$build/findings/$target-" "${dictionary[@]}" "$corpus" "fuzz/corpus/$target" 2>"$build/fuzz_$target.log" \
     || { tail -40 "$build/fuzz_$target.log" >&2; echo "fuzz_$target found a fault: see $build/findings/" >&2; exit 1; }
   grep -E '^stat::number_of_executed_units|^Done' "$build/fuzz_$target.log" || true
   if [ "$save" = 1 ]; then
     merged="$build/merged/$target"
     rm -rf "$merged" && mkdir -p "$merged"
-    "$build/fuzz/fuzz_$target" -merge=1 -timeout=30 "$merged" "fuzz/corpus/$target" "$corpus" 2>>"$build/fuzz_$target.log"
+    "$build/fuzz/fuzz_$target" -merge=1 -max_len="$max_len" -timeout=30 "$merged" "fuzz/corpus/$target" "$corpus" 2>>"$build/fuzz_$target.log"
     rm -f "fuzz/corpus/$target"/* && cp "$merged"/* "fuzz/corpus/$target"/
     echo "saved $(ls "fuzz/corpus/$target" | wc -l) inputs to fuzz/corpus/$target"
   fi

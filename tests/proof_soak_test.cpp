@@ -1,0 +1,141 @@
+// A million frames of varied input in one run: the memory stays flat, the
+// ripple still travels at its speed at the end, and F1 ends the run
+// normally. Long, so labelled soak; the ordinary build runs it.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <numbers>
+#include <string>
+
+#include "app/program.h"
+#include "platform/headless/scripted_host.h"
+#include "platform/machine.h"
+#include "platform/mouse_driver.h"
+#include "platform/pc_keys.h"
+#include "scene/carpet.h"
+
+namespace {
+
+// Peak resident size of this process so far, in kB.
+long PeakResidentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+// A small fixed-seed generator, so that every soak sees the same input.
+class Lcg {
+ public:
+  std::uint32_t Next() {
+    state_ = state_ * 1664525u + 1013904223u;
+    return state_ >> 8;
+  }
+  int Between(int low, int high) { return low + static_cast<int>(Next() % static_cast<std::uint32_t>(high - low + 1)); }
+
+ private:
+  std::uint32_t state_ = 20261222u;
+};
+
+TEST(Soak, AMillionFramesOfVariedInputKeepMemoryFlatAndTheRippleMovingAndEndNormally) {
+  constexpr std::uint64_t kFrames = 1'000'000;
+  constexpr std::uint64_t kBlock = 100'000;   // each block: a lively start, then a long carpet stretch
+  constexpr std::uint64_t kLively = 2'000;
+  constexpr std::uint64_t kRippleWatch = 10'000;  // the last frames, all carpet
+  const double rippleStep = 221.0 * scene::kWavePhaseStep;
+
+  platform::CountingMouseDriver mouse;
+  platform::ScriptedHost host(platform::ParseScript("0 key space\n"), &mouse);
+  auto machine = std::make_unique<platform::Machine>(host, &mouse, ":");
+  auto program = std::make_unique<app::Program>(*machine);
+
+  Lcg random;
+  long peakAfter10k = 0, peakAfterMillion = 0, peakSeen = 0;
+  std::uint64_t lastGrowth = 0;  // the frame by which the peak last grew
+  std::uint64_t rippleFrames = 0, slowOrFast = 0;
+  double worstRatio = 1.0;
+  float lastPhase = 0;
+  std::string lastName;
+  int buttons = 0;
+
+  host.afterPageCopy = [&](std::uint64_t frame) {
+    const app::ProgramState& state = program->State();
+    const scene::ViewParameters& view = program->View();
+    // The ripple's speed over the last frames: one carpet pass apart.
+    if (frame > kFrames - kRippleWatch && state.objectName == "carpet" && lastName == "carpet") {
+      const double step = std::remainder(static_cast<double>(view.wavePhase) - lastPhase, 2 * std::numbers::pi);
+      const double ratio = step / rippleStep;
+      if (std::fabs(ratio - 1.0) > std::fabs(worstRatio - 1.0)) worstRatio = ratio;
+      slowOrFast += std::fabs(ratio - 1.0) > 0.01;
+      ++rippleFrames;
+    }
+    lastPhase = view.wavePhase;
+    lastName = state.objectName;
+    // Read every 1000 frames, from long before the baseline, so that the
+    // reading's own buffers are in both figures alike.
+    if (frame % 1000 == 0) {
+      const long peak = PeakResidentKb();
+      if (peak != peakSeen) lastGrowth = frame;
+      peakSeen = peak;
+    }
+    if (frame == 10'000) peakAfter10k = PeakResidentKb();
+    if (frame == kFrames) {
+      // Measured before the way out, whose first exception brings in the
+      // unwinder's pages.
+      peakAfterMillion = PeakResidentKb();
+      machine->KeyDown(platform::StrokeFor(platform::NamedKey::F1, {}));
+      return;
+    }
+
+    const std::uint64_t inBlock = frame % kBlock;
+    if (inBlock < kLively) {
+      // Every key the viewer knows, every button code, large and small motion.
+      if (random.Next() % 7 == 0) {
+        constexpr char kKeys[] = {'+', '-', '=', 'q', ' '};
+        machine->KeyDown(platform::StrokeForCharacter(kKeys[random.Next() % 5], {}));
+      }
+      if (frame % 50 == 0) buttons = random.Between(0, 7);
+      const int reach = random.Next() % 11 == 0 ? 32767 : 300;
+      mouse.AddMotion(random.Between(-reach, reach), random.Between(-reach, reach));
+      mouse.SetButtons(buttons);
+      return;
+    }
+    // The carpet stretch: step on to the carpet, then turn it about and keep
+    // it within reach.
+    if (state.objectName != "carpet") machine->KeyDown(platform::StrokeForCharacter('+', {}));
+    const int mode = static_cast<int>(inBlock / 997 % 3);  // left, right, or none
+    const int dx = random.Between(-20, 20), dy = random.Between(-20, 20);
+    if (view.distance < 8 || view.distance > 60 || std::fabs(view.offsetX) > 10 || std::fabs(view.offsetY) > 10) {
+      // Back towards the initial view: zoom, then pan.
+      const bool zoom = view.distance < 8 || view.distance > 60;
+      mouse.SetButtons(zoom ? 4 : 0);
+      if (zoom) {
+        mouse.AddMotion(0, view.distance < 8 ? -200 : 200);
+      } else {
+        mouse.AddMotion(view.offsetX > 0 ? -500 : 500, view.offsetY > 0 ? -500 : 500);
+      }
+      return;
+    }
+    mouse.SetButtons(mode == 0 ? 1 : mode == 1 ? 2 : 0);
+    mouse.AddMotion(dx, dy);
+  };
+  host.Attach(*machine);
+
+  const int status = program->Run();
+
+  EXPECT_EQ(status, 0) << program->ExitMessage();
+  EXPECT_EQ(machine->display.Mode(), platform::ScreenMode::Text);
+  EXPECT_EQ(machine->display.PageCopyCount(), kFrames);
+  ASSERT_GT(peakAfter10k, 0);
+  EXPECT_EQ(peakAfterMillion, peakAfter10k) << "peak resident size in kB after 10,000 and after 1,000,000 frames; it last grew by frame " << lastGrowth;
+  EXPECT_GT(rippleFrames, kRippleWatch - 20) << "the last frames show the carpet";
+  EXPECT_EQ(slowOrFast, 0u) << "worst step of the ripple: " << worstRatio << " of its speed";
+}
+
+}  // namespace
