@@ -386,6 +386,7 @@ void SdlHost::Present(bool paced) {
   RenderScreen(machine_->display, scratch_);
   Upload(scratch_);
   Redraw();
+  PumpEvents();
 }
 
 // Holds the program until the pacer's tick, looking at the events meanwhile.
