@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,13 @@ std::vector<std::pair<float, float>> CarpetGrid() {
   return grid;
 }
 
+// The carpet's phase one frame later, taken back by whole turns past 64 as
+// the carpet takes it: the sines see the phases a long run gives them.
+double NextFramePhase(double phase) {
+  phase += 221.0 * scene::kWavePhaseStep;
+  return phase >= 64 ? std::fmod(phase, 2 * std::numbers::pi) : phase;
+}
+
 // The 1,326 sines of a carpet frame: six per cell, with the cell's phase.
 double CarpetSines(const std::vector<std::pair<float, float>>& grid, double phase) {
   const double stepY = kPiValue / 6.0, stepX = kPiValue / 8.0;
@@ -95,8 +103,8 @@ void BM_FrameStageCarpetSines1326(benchmark::State& state) {
   const auto grid = CarpetGrid();
   double phase = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(phase);
     benchmark::DoNotOptimize(CarpetSines(grid, phase));
+    phase = NextFramePhase(phase);
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 1326);
 }
@@ -231,8 +239,8 @@ void BM_FramePassFloor(benchmark::State& state) {
   const auto grid = CarpetGrid();
   double phase = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(phase);
     benchmark::DoNotOptimize(CarpetSines(grid, phase));
+    phase = NextFramePhase(phase);
     display.CopyPage(1, 0);
     display.Clear();
     benchmark::DoNotOptimize(display.PagePixels(0).data());
