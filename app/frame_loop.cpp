@@ -77,10 +77,12 @@ void Program::RunFramePass() {
   // 15. The status line; fixed widths cover the line before.
   step();
   display.SetCursor(1, 1);
+  step();
   display.WriteLine(state_.modeText + "  - " + state_.objectName);
   // 16.
   step();
   display.SetCursor(1, 80 - static_cast<int>(state_.titleText.size()));
+  step();
   display.WriteLine(state_.titleText);
   // 17. The edge pixels of the viewport.
   step();
@@ -92,7 +94,7 @@ void Program::RunFramePass() {
   platform::ReadMouseButtons(machine_.Mouse(), mouse_);
   // 20.
   step();
-  state_.modeText = ApplyMouseControls(view_, mouse_);
+  state_.modeText = ApplyMouseControls(machine_, view_, mouse_);
 }
 
 }  // namespace app

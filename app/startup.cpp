@@ -51,6 +51,7 @@ void Program::StartUp() {
   // 4. From here on F1 acts at the next step, wherever the program is.
   step();
   machine_.ArmKeyTrap(kF1TrapKey, [this] { QuitProgram(); });
+  step();
   machine_.EnableKeyTrap(kF1TrapKey);
   // 5. to 7.
   CheckMouse(machine_, mouse_);

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "platform/machine.h"
 #include "platform/mouse.h"
 #include "scene/view_parameters.h"
 
@@ -8,6 +9,7 @@ namespace app {
 
 // Applies one mouse read to the view by the button state and gives the mode
 // text that names what was done.
-std::string ApplyMouseControls(scene::ViewParameters& view, const platform::MouseState& mouse);
+std::string ApplyMouseControls(platform::Machine& machine, scene::ViewParameters& view,
+                               const platform::MouseState& mouse);
 
 }  // namespace app

@@ -127,6 +127,8 @@ void Display::SetTextMode() {
 
 void Display::SetGraphicsMode() {
   mode_ = ScreenMode::Graphics;
+  // The graphics mode takes the adapter's memory, text screen included.
+  for (TextCell& cell : text_) cell = TextCell{};
   for (Page& page : pages_) page.fill(0);
   for (Cursor& cursor : pageCursors_) cursor = Cursor{};
   drawingPage_ = 0;

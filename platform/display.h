@@ -91,7 +91,8 @@ class Display {
   int DrawingPage() const { return drawingPage_; }
   int DisplayedPage() const { return displayedPage_; }
   int Foreground() const { return foreground_; }
-  const Page& PagePixels(int page) const { return pages_[static_cast<std::size_t>(page)]; }
+  // Any number outside 0 and 1 reads page 0.
+  const Page& PagePixels(int page) const { return pages_[page == 1 ? 1u : 0u]; }
   const TextScreen& Text() const { return text_; }
   const std::array<Rgb, 16>& Palette() const { return palette_; }
   int CursorRow() const;

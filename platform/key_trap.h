@@ -51,10 +51,12 @@ class KeyTrap {
   static constexpr std::uint8_t kScanCodes[] = {0x3B};
 
   void TakePendingEvents();
-  TrapRecord& Record(int keyNumber) { return records_[static_cast<std::size_t>(keyNumber - kFirstKey)]; }
-  const TrapRecord& Record(int keyNumber) const {
-    return records_[static_cast<std::size_t>(keyNumber - kFirstKey)];
+  // Key numbers are checked by Arm and Enable; the queries read key 1 for any.
+  static std::size_t Slot(int keyNumber) {
+    return keyNumber >= kFirstKey && keyNumber <= kLastKey ? static_cast<std::size_t>(keyNumber - kFirstKey) : 0;
   }
+  TrapRecord& Record(int keyNumber) { return records_[Slot(keyNumber)]; }
+  const TrapRecord& Record(int keyNumber) const { return records_[Slot(keyNumber)]; }
 
   std::atomic<std::uint16_t> eventPending_{0};
   std::array<TrapRecord, kLastKey - kFirstKey + 1> records_{};

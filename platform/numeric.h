@@ -34,7 +34,7 @@ inline std::int16_t RoundToInt16(double value) {
 
 // Remainder taking the sign of the dividend, as the machine's MOD does.
 inline std::int32_t RemainderOf(std::int32_t dividend, std::int32_t divisor) {
-  if (divisor == -1) return 0;
+  if (divisor == -1 || divisor == 0) return 0;
   return dividend % divisor;
 }
 

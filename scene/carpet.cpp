@@ -15,9 +15,10 @@ namespace {
 
 static_assert(std::bit_cast<std::uint32_t>(kWavePhaseStep) == 0x3947BA90u);
 
-// Where the phase is taken back by whole turns, and by how many. Below 64 a
-// phase step is still held to within 0.2 % of its value.
-constexpr float kPhaseWrapLimit = 64.0f;
+// Where the phase is taken back by whole turns: below 128 a phase step is
+// still held to within 0.2 % of its value; from 128 on it rounds to 12 units
+// of the last place instead of 12.5, and the ripple would run 4 % slow.
+constexpr float kPhaseWrapLimit = 128.0f;
 
 float Height(double firstArgument, double secondArgument, double amplitude) {
   return static_cast<float>(std::sin(firstArgument) * std::sin(secondArgument) * amplitude * amplitude);

@@ -30,8 +30,11 @@ void DrawSphere(platform::Machine& machine, ViewParameters& view) {
     for (AngleSweep longitude(theta, view.piValue, 10); longitude.Running(); longitude.Advance()) {
       machine.EventCheck();
       const float x = static_cast<float>(std::sin(static_cast<double>(theta)) * cosPhi);
+      machine.EventCheck();
       const float y = static_cast<float>(std::cos(static_cast<double>(theta)) * cosPhi);
+      machine.EventCheck();
       const float z = sinPhi;
+      machine.EventCheck();
       PlotPoint(machine, view, x, y, z);
     }
   }

@@ -93,7 +93,7 @@ TEST_F(ObjectTest, CarpetDrawsItsLinesInTheForegroundColour) {
 // the phase make 0.0421 radians a frame, give or take 1 %, at any phase.
 TEST_F(ObjectTest, CarpetRippleKeepsItsSpeedAtAnyPhase) {
   const double perFrame = 221.0 * scene::kWavePhaseStep;
-  for (float start : {0.0f, 6.0f, 40.0f, 63.99f, 64.0f, 1052.0f, 4096.0f, 1.0e6f}) {
+  for (float start : {0.0f, 6.0f, 40.0f, 100.0f, 127.99f, 128.0f, 1052.0f, 4096.0f, 1.0e6f}) {
     view_.wavePhase = start;
     double travelled = 0;
     for (int frame = 0; frame < 20; ++frame) {
