@@ -28,7 +28,8 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 step "native build (fused multiply-add within reach): golden runs"
 cmake -S . -B build-native -DCMAKE_BUILD_TYPE=Release -DKEL_WERROR=ON -DKEL_NATIVE=ON -DKEL_BENCH=OFF -DKEL_WINDOW=OFF >/dev/null
-cmake --build build-native -j"$jobs"
+# Only the runner is needed for the golden runs.
+cmake --build build-native -j"$jobs" --target kelmorandite-replay
 ctest --test-dir build-native --output-on-failure -j"$jobs" -L golden --no-tests=error
 
 step "fuzzing, 20 s a target"
