@@ -158,6 +158,8 @@ struct ObjectCase {
   const char* keys;  // typed into the viewer to reach the object
 };
 
+void PrintTo(const ObjectCase& c, std::ostream* out) { *out << c.name; }
+
 const ObjectCase kObjects[] = {{"carpet", ""}, {"sphere", "2 key +\n"}, {"flat", "2 key +\n3 key +\n"}};
 
 class ZoomThroughDepthZero : public testing::TestWithParam<ObjectCase> {};
@@ -192,6 +194,8 @@ struct ExactDepthCase {
   float distance;  // with all angles 0, a row of points lands at depth exactly 0
 };
 
+void PrintTo(const ExactDepthCase& c, std::ostream* out) { *out << c.name; }
+
 class ExactDepthZero : public testing::TestWithParam<ExactDepthCase> {};
 
 TEST_P(ExactDepthZero, GivesInfinitiesTheDisplayLeavesUndrawnAndTheRunGoesOn) {
@@ -225,6 +229,8 @@ struct AngleCase {
   float angle;
   const char* keys;
 };
+
+void PrintTo(const AngleCase& c, std::ostream* out) { *out << c.name; }
 
 class HugeViewAngles : public testing::TestWithParam<AngleCase> {};
 
@@ -263,6 +269,8 @@ struct FOneCase {
   std::uint64_t frame;
   bool colon;
 };
+
+void PrintTo(const FOneCase& c, std::ostream* out) { *out << "F1 after page copy " << c.frame << (c.colon ? " with :" : ""); }
 
 class FOneAtEveryEarlyFrame : public testing::TestWithParam<FOneCase> {};
 

@@ -20,6 +20,7 @@ struct CorpusCase {
   const char* target;
   Entry entry;
 };
+void PrintTo(const CorpusCase& c, std::ostream* out) { *out << c.target; }
 
 std::vector<std::filesystem::path> CorpusFiles(const std::string& target) {
   std::vector<std::filesystem::path> files;

@@ -49,6 +49,7 @@ struct BadScriptCase {
   const char* badLine;  // put on line 3, after two good lines
   const char* says;
 };
+void PrintTo(const BadScriptCase& c, std::ostream* out) { *out << c.name; }
 
 class RunnerWithABadScript : public testing::TestWithParam<BadScriptCase> {};
 
@@ -94,6 +95,7 @@ struct BadOptionCase {
   const char* arguments;
   const char* says;
 };
+void PrintTo(const BadOptionCase& c, std::ostream* out) { *out << c.name; }
 
 class RunnerWithABadCommandLine : public testing::TestWithParam<BadOptionCase> {};
 
