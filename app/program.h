@@ -4,12 +4,12 @@
 
 #include <string>
 
+#include "app/program_state.h"
 #include "platform/image_buffer.h"
 #include "platform/machine.h"
 #include "platform/mouse.h"
 #include "scene/view_parameters.h"
 #include "screens/image_data.h"
-#include "app/program_state.h"
 
 namespace app {
 

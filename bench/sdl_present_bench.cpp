@@ -2,9 +2,8 @@
 // pixels and brought to the screen, on SDL's dummy video driver (no X server,
 // no graphics card: the path of a machine without one).
 
-#include <benchmark/benchmark.h>
-
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>

@@ -202,8 +202,7 @@ int Display::CursorRow() const {
 }
 
 int Display::CursorColumn() const {
-  const Cursor& cursor =
-      mode_ == ScreenMode::Text ? textCursor_ : pageCursors_[static_cast<std::size_t>(drawingPage_)];
+  const Cursor& cursor = mode_ == ScreenMode::Text ? textCursor_ : pageCursors_[static_cast<std::size_t>(drawingPage_)];
   return std::min(cursor.column, kTextColumns);
 }
 
@@ -305,9 +304,7 @@ void Display::SetViewport(int left, int top, int right, int bottom, std::optiona
   }
 }
 
-Display::Viewport Display::Area() const {
-  return viewport_ ? *viewport_ : Viewport{0, 0, kWidth - 1, kHeight - 1};
-}
+Display::Viewport Display::Area() const { return viewport_ ? *viewport_ : Viewport{0, 0, kWidth - 1, kHeight - 1}; }
 
 Display::Offset Display::ToOffset(WindowPoint point) const {
   if (!window_) return Offset{point.x, point.y};
@@ -333,9 +330,7 @@ bool Display::ToDevice(WindowPoint point, int& x, int& y) const {
 
 int Display::ClampColour(int colour) { return colour > 15 ? 15 : colour; }
 
-int Display::ColourOrForeground(std::optional<int> colour) const {
-  return colour ? ClampColour(*colour) : foreground_;
-}
+int Display::ColourOrForeground(std::optional<int> colour) const { return colour ? ClampColour(*colour) : foreground_; }
 
 void Display::PlotClipped(int x, int y, int colour) {
   ++pixelSteps_;
@@ -419,8 +414,8 @@ void Display::DrawIntegerLine(std::int64_t x0, std::int64_t y0, std::int64_t x1,
   // The minor coordinate moves monotonically with i, so the steps where it
   // lies inside form one run; find it by bisection. Ends inside the viewport
   // need no search: every step lies inside.
-  const bool endsInside = a0 >= 0 && a0 <= aLimit && a1 >= 0 && a1 <= aLimit && b0 >= 0 && b0 <= bLimit &&
-                          b1 >= 0 && b1 <= bLimit;
+  const bool endsInside =
+      a0 >= 0 && a0 <= aLimit && a1 >= 0 && a1 <= aLimit && b0 >= 0 && b0 <= bLimit && b1 >= 0 && b1 <= bLimit;
   if (!endsInside) {
     auto towardInside = [&](std::int64_t i) {  // true while i lies before the inside run
       const std::int64_t b = minorAt(i);
@@ -433,14 +428,20 @@ void Display::DrawIntegerLine(std::int64_t x0, std::int64_t y0, std::int64_t x1,
     std::int64_t lo = first, hi = last + 1;  // first i not before the run
     while (lo < hi) {
       const std::int64_t mid = lo + (hi - lo) / 2;
-      if (towardInside(mid)) lo = mid + 1; else hi = mid;
+      if (towardInside(mid))
+        lo = mid + 1;
+      else
+        hi = mid;
     }
     first = lo;
     lo = first;
     hi = last + 1;  // first i past the run
     while (lo < hi) {
       const std::int64_t mid = lo + (hi - lo) / 2;
-      if (pastInside(mid)) hi = mid; else lo = mid + 1;
+      if (pastInside(mid))
+        hi = mid;
+      else
+        lo = mid + 1;
     }
     last = lo - 1;
     if (first > last) return;
@@ -450,7 +451,7 @@ void Display::DrawIntegerLine(std::int64_t x0, std::int64_t y0, std::int64_t x1,
   // Walk the run keeping (2 i minor + major) / (2 major) as a quotient and a
   // remainder: no division per pixel, the same pixels as minorAt gives.
   std::int64_t quotient = 0, remainder = major;  // at i = 0
-  if (first > 0) {  // so major > 0
+  if (first > 0) {                               // so major > 0
     const std::int64_t start = 2 * first * minor + major;
     quotient = start / (2 * major);
     remainder = start % (2 * major);

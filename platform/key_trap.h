@@ -13,7 +13,7 @@ namespace platform {
 class KeyTrap {
  public:
   using Handler = std::function<void()>;
-  static constexpr int kFirstKey = 1;   // key 1 is F1, scan code 3Bh
+  static constexpr int kFirstKey = 1;  // key 1 is F1, scan code 3Bh
   static constexpr int kLastKey = 1;
 
   // False when the key number is out of range (the caller reports it).

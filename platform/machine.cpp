@@ -1,7 +1,5 @@
 #include "platform/machine.h"
 
-
-
 namespace platform {
 
 Machine::Machine(Host& host, MouseDriver* mouseDriver, std::string commandLine)

@@ -18,9 +18,33 @@ struct KeyModifiers {
 
 // The keys beyond the printable characters, by the names the scripts use.
 enum class NamedKey {
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-  Up, Down, Left, Right, Home, End, PageUp, PageDown, Insert, Delete,
-  Enter, Escape, Space, Tab, Backspace,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+  Up,
+  Down,
+  Left,
+  Right,
+  Home,
+  End,
+  PageUp,
+  PageDown,
+  Insert,
+  Delete,
+  Enter,
+  Escape,
+  Space,
+  Tab,
+  Backspace,
 };
 
 std::optional<NamedKey> NamedKeyFromName(std::string_view name);

@@ -18,8 +18,8 @@ void RenderText(const Display::TextScreen& text, ScreenPicture& picture) {
       const Glyph& glyph = GlyphFor(static_cast<unsigned char>(cell.character));
       for (int line = 0; line < kGlyphRows; ++line) {
         const unsigned bits = glyph[static_cast<std::size_t>(line)];
-        std::uint8_t* pixel = picture.data() +
-                              (row * Display::kCellHeight + line) * Display::kWidth + column * Display::kCellWidth;
+        std::uint8_t* pixel =
+            picture.data() + (row * Display::kCellHeight + line) * Display::kWidth + column * Display::kCellWidth;
         for (int bit = 0; bit < Display::kCellWidth; ++bit) {
           pixel[bit] = (bits & (0x80u >> bit)) ? cell.foreground : cell.background;
         }

@@ -36,7 +36,8 @@ TEST(MouseCheck, WithoutADriverEndsInTextModeWithItsMessage) {
   EXPECT_EQ(run.Run(), 0);
   const platform::Display& display = run.Machine().display;
   EXPECT_EQ(display.Mode(), platform::ScreenMode::Text);
-  EXPECT_EQ(ReadTextRow(display, 1), std::string(app::kBannerText).substr(0, app::kBannerText.find_last_not_of(' ') + 1));
+  EXPECT_EQ(ReadTextRow(display, 1),
+            std::string(app::kBannerText).substr(0, app::kBannerText.find_last_not_of(' ') + 1));
   EXPECT_EQ(ReadTextRow(display, 2), "Inititializing Mouse...");
   EXPECT_EQ(ReadTextRow(display, 3), "Mouse NOT found (Check Mouse driver)");
   EXPECT_EQ(ReadTextRow(display, 4), "");
@@ -148,9 +149,9 @@ class MouseModes : public testing::TestWithParam<ModeCase> {};
 
 TEST_P(MouseModes, ChangeTheViewByTheButtonsHeld) {
   const ModeCase& c = GetParam();
-  ProgramRun run("0 key a\n3 mouse " + std::to_string(c.dx) + " " + std::to_string(c.dy) + " " +
-                     std::to_string(c.buttons) + "\n",
-                 ":");
+  ProgramRun run(
+      "0 key a\n3 mouse " + std::to_string(c.dx) + " " + std::to_string(c.dy) + " " + std::to_string(c.buttons) + "\n",
+      ":");
   run.Run(4);
   const testing_support::FrameState& after = run.Frames().at(3);
   EXPECT_EQ(after.program.modeText, c.modeText);

@@ -48,16 +48,16 @@ TEST_P(RoundToInt32, RoundsToNearestWithTiesToEven) {
   EXPECT_EQ(platform::RoundToInt32(GetParam().value), GetParam().expected) << GetParam().value;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, RoundToInt32,
-    testing::Values(RoundingCase{0.5, 0}, RoundingCase{1.5, 2}, RoundingCase{2.5, 2}, RoundingCase{3.5, 4},
-                    RoundingCase{-0.5, 0}, RoundingCase{-1.5, -2}, RoundingCase{-2.5, -2}, RoundingCase{2.4999, 2},
-                    RoundingCase{2.5001, 3}, RoundingCase{-7.6, -8}, RoundingCase{0, 0},
-                    // Beyond the range the conversion saturates instead of failing.
-                    RoundingCase{1e30, INT32_MAX}, RoundingCase{-1e30, INT32_MIN},
-                    RoundingCase{std::numeric_limits<double>::infinity(), INT32_MAX},
-                    RoundingCase{-std::numeric_limits<double>::infinity(), INT32_MIN},
-                    RoundingCase{std::numeric_limits<double>::quiet_NaN(), 0}));
+INSTANTIATE_TEST_SUITE_P(Values, RoundToInt32,
+                         testing::Values(RoundingCase{0.5, 0}, RoundingCase{1.5, 2}, RoundingCase{2.5, 2},
+                                         RoundingCase{3.5, 4}, RoundingCase{-0.5, 0}, RoundingCase{-1.5, -2},
+                                         RoundingCase{-2.5, -2}, RoundingCase{2.4999, 2}, RoundingCase{2.5001, 3},
+                                         RoundingCase{-7.6, -8}, RoundingCase{0, 0},
+                                         // Beyond the range the conversion saturates instead of failing.
+                                         RoundingCase{1e30, INT32_MAX}, RoundingCase{-1e30, INT32_MIN},
+                                         RoundingCase{std::numeric_limits<double>::infinity(), INT32_MAX},
+                                         RoundingCase{-std::numeric_limits<double>::infinity(), INT32_MIN},
+                                         RoundingCase{std::numeric_limits<double>::quiet_NaN(), 0}));
 
 TEST(RoundToInt16, SaturatesAtTheRegisterLimits) {
   EXPECT_EQ(platform::RoundToInt16(32767.4), 32767);

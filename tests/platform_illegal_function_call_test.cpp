@@ -67,59 +67,79 @@ TEST_P(IllegalFunctionCall, EndsTheProgramWithStatus255AndTheMessageOnANewLine) 
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IllegalFunctionCall,
-    testing::Values(
-        IllegalCase{"ImagePlacedBelowTheViewport",
-                    [](Machine& m) {
-                      ViewerScreen(m.display);
-                      const ImageBuffer logo = LogoImage(m.display);
-                      m.display.Write("frame");  // a half-written line: the message starts a new one
-                      m.display.Place({-159, 95}, logo, PlaceAction::Xor);
-                    }},
-        IllegalCase{"ImagePlacedLeftOfTheViewport",
-                    [](Machine& m) {
-                      ViewerScreen(m.display);
-                      const ImageBuffer logo = LogoImage(m.display);
-                      m.display.Place({-160.6f, 0}, logo, PlaceAction::Copy);
-                    }},
-        IllegalCase{"ImagePlacedFarOutside",
-                    [](Machine& m) {
-                      ViewerScreen(m.display);
-                      const ImageBuffer logo = LogoImage(m.display);
-                      m.display.Place({1e30f, 0}, logo, PlaceAction::Copy);
-                    }},
-        IllegalCase{"CaptureReachingOutOfTheViewport",
-                    [](Machine& m) {
-                      ViewerScreen(m.display);
-                      ImageBuffer image(8300);
-                      m.display.Capture({150, 90}, {161, 100}, image);
-                    }},
-        IllegalCase{"ImageArrayTooSmallForTheCapture",
-                    [](Machine& m) {
-                      m.display.SetGraphicsMode();
-                      ImageBuffer image(699);  // 2,800 bytes; 200 x 28 needs 2,804
-                      m.display.Capture({0, 0}, {199, 27}, image);
-                    }},
-        IllegalCase{"PlacingAnArrayThatHoldsNoCapture",
-                    [](Machine& m) {
-                      m.display.SetGraphicsMode();
-                      m.display.Place({0, 0}, ImageBuffer(1300), PlaceAction::Copy);
-                    }},
-        IllegalCase{"DrawingPageAbove1", [](Machine& m) { m.display.SetGraphicsMode(); m.display.SelectPages(2, 0); }},
-        IllegalCase{"DisplayedPageAbove1",
-                    [](Machine& m) {
-                      m.display.SetGraphicsMode();
-                      m.display.Write("Loading");
-                      m.display.SelectPages(0, 2);
-                    }},
-        IllegalCase{"CopyOntoPage2", [](Machine& m) { m.display.SetGraphicsMode(); m.display.CopyPage(1, 2); }},
-        IllegalCase{"SecondPageInTextMode", [](Machine& m) { m.display.Write("Help"); m.display.SelectPages(1, 0); }},
-        IllegalCase{"WindowWithEqualXCorners",
-                    [](Machine& m) { m.display.SetGraphicsMode(); m.display.SetWindow({5, 0}, {5, 9}); }},
-        IllegalCase{"WindowWithEqualYCorners",
-                    [](Machine& m) { m.display.SetGraphicsMode(); m.display.SetWindow({-160, 7}, {160, 7}); }},
-        IllegalCase{"WindowOfOnePoint", [](Machine& m) { m.display.SetWindow({0, 0}, {0, 0}); }},
-        IllegalCase{"KeyTrapNumberOutOfRange", [](Machine& m) { m.ArmKeyTrap(2, [] {}); }},
-        IllegalCase{"EnablingAnUnknownKeyTrap", [](Machine& m) { m.EnableKeyTrap(0); }}),
+    testing::Values(IllegalCase{"ImagePlacedBelowTheViewport",
+                                [](Machine& m) {
+                                  ViewerScreen(m.display);
+                                  const ImageBuffer logo = LogoImage(m.display);
+                                  m.display.Write("frame");  // a half-written line: the message starts a new one
+                                  m.display.Place({-159, 95}, logo, PlaceAction::Xor);
+                                }},
+                    IllegalCase{"ImagePlacedLeftOfTheViewport",
+                                [](Machine& m) {
+                                  ViewerScreen(m.display);
+                                  const ImageBuffer logo = LogoImage(m.display);
+                                  m.display.Place({-160.6f, 0}, logo, PlaceAction::Copy);
+                                }},
+                    IllegalCase{"ImagePlacedFarOutside",
+                                [](Machine& m) {
+                                  ViewerScreen(m.display);
+                                  const ImageBuffer logo = LogoImage(m.display);
+                                  m.display.Place({1e30f, 0}, logo, PlaceAction::Copy);
+                                }},
+                    IllegalCase{"CaptureReachingOutOfTheViewport",
+                                [](Machine& m) {
+                                  ViewerScreen(m.display);
+                                  ImageBuffer image(8300);
+                                  m.display.Capture({150, 90}, {161, 100}, image);
+                                }},
+                    IllegalCase{"ImageArrayTooSmallForTheCapture",
+                                [](Machine& m) {
+                                  m.display.SetGraphicsMode();
+                                  ImageBuffer image(699);  // 2,800 bytes; 200 x 28 needs 2,804
+                                  m.display.Capture({0, 0}, {199, 27}, image);
+                                }},
+                    IllegalCase{"PlacingAnArrayThatHoldsNoCapture",
+                                [](Machine& m) {
+                                  m.display.SetGraphicsMode();
+                                  m.display.Place({0, 0}, ImageBuffer(1300), PlaceAction::Copy);
+                                }},
+                    IllegalCase{"DrawingPageAbove1",
+                                [](Machine& m) {
+                                  m.display.SetGraphicsMode();
+                                  m.display.SelectPages(2, 0);
+                                }},
+                    IllegalCase{"DisplayedPageAbove1",
+                                [](Machine& m) {
+                                  m.display.SetGraphicsMode();
+                                  m.display.Write("Loading");
+                                  m.display.SelectPages(0, 2);
+                                }},
+                    IllegalCase{"CopyOntoPage2",
+                                [](Machine& m) {
+                                  m.display.SetGraphicsMode();
+                                  m.display.CopyPage(1, 2);
+                                }},
+                    IllegalCase{"SecondPageInTextMode",
+                                [](Machine& m) {
+                                  m.display.Write("Help");
+                                  m.display.SelectPages(1, 0);
+                                }},
+                    IllegalCase{"WindowWithEqualXCorners",
+                                [](Machine& m) {
+                                  m.display.SetGraphicsMode();
+                                  m.display.SetWindow({5, 0}, {5, 9});
+                                }},
+                    IllegalCase{"WindowWithEqualYCorners",
+                                [](Machine& m) {
+                                  m.display.SetGraphicsMode();
+                                  m.display.SetWindow({-160, 7}, {160, 7});
+                                }},
+                    IllegalCase{"WindowOfOnePoint",
+                                [](Machine& m) {
+                                  m.display.SetWindow({0, 0}, {0, 0});
+                                }},
+                    IllegalCase{"KeyTrapNumberOutOfRange", [](Machine& m) { m.ArmKeyTrap(2, [] {}); }},
+                    IllegalCase{"EnablingAnUnknownKeyTrap", [](Machine& m) { m.EnableKeyTrap(0); }}),
     [](const testing::TestParamInfo<IllegalCase>& row) { return std::string(row.param.name); });
 
 TEST(IllegalFunctionCall, IsNotRaisedByAnImageThatJustFits) {

@@ -71,7 +71,8 @@ TEST_F(KeyTrapTest, WhenOnSwallowsF1AndCallsTheHandlerAtTheNextBoundary) {
 
 TEST_F(KeyTrapTest, CatchesF1WithAnyShiftCtrlOrAlt) {
   ArmAndEnable();
-  const KeyModifiers modifiers[] = {{true, false, false}, {false, true, false}, {false, false, true}, {true, true, true}};
+  const KeyModifiers modifiers[] = {
+      {true, false, false}, {false, true, false}, {false, false, true}, {true, true, true}};
   for (const KeyModifiers& held : modifiers) {
     const int before = handlerCalls;
     machine.KeyDown(platform::StrokeFor(NamedKey::F1, held));
@@ -143,7 +144,7 @@ TEST_F(HeldTrap, RecordsF1WhileHeldButActsOnItOnlyAfterTheHandlerReturns) {
   EXPECT_EQ(handlerCalls, 1);   // no call from inside the handler
   EXPECT_TRUE(machine.keyTrap.EventPending());
   machine.EventCheck();
-  EXPECT_EQ(handlerCalls, 2);   // queued again when the first call returned
+  EXPECT_EQ(handlerCalls, 2);  // queued again when the first call returned
 }
 
 TEST_F(KeyTrapTest, AHandlerThatEndsTheProgramUnwindsOutOfTheCheckAndStaysHeld) {

@@ -88,15 +88,15 @@ TEST_P(ExtendedKeys, ReadAsCode0ThenTheScanCode) {
   EXPECT_EQ(static_cast<unsigned char>(text[1]), GetParam().scanCode);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PcScanCodes, ExtendedKeys,
-    testing::Values(ExtendedCase{NamedKey::F1, 0x3B}, ExtendedCase{NamedKey::F2, 0x3C}, ExtendedCase{NamedKey::F10, 0x44},
-                    ExtendedCase{NamedKey::F11, 0x85}, ExtendedCase{NamedKey::F12, 0x86}, ExtendedCase{NamedKey::Up, 0x48},
-                    ExtendedCase{NamedKey::Down, 0x50}, ExtendedCase{NamedKey::Left, 0x4B},
-                    ExtendedCase{NamedKey::Right, 0x4D}, ExtendedCase{NamedKey::Home, 0x47},
-                    ExtendedCase{NamedKey::End, 0x4F}, ExtendedCase{NamedKey::PageUp, 0x49},
-                    ExtendedCase{NamedKey::PageDown, 0x51}, ExtendedCase{NamedKey::Insert, 0x52},
-                    ExtendedCase{NamedKey::Delete, 0x53}));
+INSTANTIATE_TEST_SUITE_P(PcScanCodes, ExtendedKeys,
+                         testing::Values(ExtendedCase{NamedKey::F1, 0x3B}, ExtendedCase{NamedKey::F2, 0x3C},
+                                         ExtendedCase{NamedKey::F10, 0x44}, ExtendedCase{NamedKey::F11, 0x85},
+                                         ExtendedCase{NamedKey::F12, 0x86}, ExtendedCase{NamedKey::Up, 0x48},
+                                         ExtendedCase{NamedKey::Down, 0x50}, ExtendedCase{NamedKey::Left, 0x4B},
+                                         ExtendedCase{NamedKey::Right, 0x4D}, ExtendedCase{NamedKey::Home, 0x47},
+                                         ExtendedCase{NamedKey::End, 0x4F}, ExtendedCase{NamedKey::PageUp, 0x49},
+                                         ExtendedCase{NamedKey::PageDown, 0x51}, ExtendedCase{NamedKey::Insert, 0x52},
+                                         ExtendedCase{NamedKey::Delete, 0x53}));
 
 TEST(ExtendedKeys, TakeOneSlotOfTheBufferEach) {
   FakeMachine fake;

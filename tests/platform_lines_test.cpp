@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <string>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/display.h"
@@ -73,10 +73,14 @@ int LitCount(const Display& display) {
 // 16-bit device range, some on half pixels, where the end's rounding ties.
 float RandomEnd(std::mt19937& random, int axisLimit) {
   switch (std::uniform_int_distribution<int>(0, 3)(random)) {
-    case 0: return static_cast<float>(std::uniform_int_distribution<int>(-40, axisLimit + 40)(random));
-    case 1: return static_cast<float>(std::uniform_int_distribution<int>(-32768, 32767)(random));
-    case 2: return static_cast<float>(std::uniform_int_distribution<int>(-80, axisLimit + 80)(random)) + 0.5f;
-    default: return std::uniform_real_distribution<float>(-2000, 2000)(random);
+    case 0:
+      return static_cast<float>(std::uniform_int_distribution<int>(-40, axisLimit + 40)(random));
+    case 1:
+      return static_cast<float>(std::uniform_int_distribution<int>(-32768, 32767)(random));
+    case 2:
+      return static_cast<float>(std::uniform_int_distribution<int>(-80, axisLimit + 80)(random)) + 0.5f;
+    default:
+      return std::uniform_real_distribution<float>(-2000, 2000)(random);
   }
 }
 
@@ -108,7 +112,8 @@ TEST(Lines, ThroughTheViewersWindowDrawExactlyTheUnclippedPixels) {
   for (int line = 0; line < 300; ++line) {
     const bool far = line % 3 == 0;
     const WindowPoint from{nearby(random), nearby(random)};
-    const WindowPoint to = far ? WindowPoint{coordinate(random), coordinate(random)} : WindowPoint{nearby(random), nearby(random)};
+    const WindowPoint to =
+        far ? WindowPoint{coordinate(random), coordinate(random)} : WindowPoint{nearby(random), nearby(random)};
     display.Clear();
     expected.fill(0);
     display.Line(from, to, 15);
@@ -120,8 +125,12 @@ TEST(Lines, ThroughTheViewersWindowDrawExactlyTheUnclippedPixels) {
 
 TEST(Lines, AtTheLimitsOfTheDeviceRangeAreStillExact) {
   const WindowPoint cases[][2] = {
-      {{-32768, -32768}, {32767, 32767}}, {{32767, -32768}, {-32768, 32767}}, {{-32768, 150}, {32767, 151}},
-      {{300, -32768}, {301, 32767}},      {{0, 0}, {0, 0}},                   {{618, 318}, {618, 318}},
+      {{-32768, -32768}, {32767, 32767}},
+      {{32767, -32768}, {-32768, 32767}},
+      {{-32768, 150}, {32767, 151}},
+      {{300, -32768}, {301, 32767}},
+      {{0, 0}, {0, 0}},
+      {{618, 318}, {618, 318}},
       {{-32768, 0}, {100, 318}},
   };
   for (const auto& ends : cases) {
@@ -129,15 +138,30 @@ TEST(Lines, AtTheLimitsOfTheDeviceRangeAreStillExact) {
     Display::Page expected{};
     display.Line(ends[0], ends[1], 7);
     ReferenceLine(expected, ends[0].x, ends[0].y, ends[1].x, ends[1].y, 7);
-    EXPECT_TRUE(display.PagePixels(0) == expected) << ends[0].x << ", " << ends[0].y << " to " << ends[1].x << ", "
-                                                   << ends[1].y;
+    EXPECT_TRUE(display.PagePixels(0) == expected)
+        << ends[0].x << ", " << ends[0].y << " to " << ends[1].x << ", " << ends[1].y;
   }
 }
 
 TEST(Lines, NeverDrawOutsideTheViewportWhateverTheirEnds) {
-  const float values[] = {0, 5, 300, 617.5f, -1, -0.5f, 1e6f, -1e6f, 40000, -40000, 1e30f, -1e30f,
-                          std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
-                          std::numeric_limits<float>::denorm_min(), kInf, -kInf, kNaN};
+  const float values[] = {0,
+                          5,
+                          300,
+                          617.5f,
+                          -1,
+                          -0.5f,
+                          1e6f,
+                          -1e6f,
+                          40000,
+                          -40000,
+                          1e30f,
+                          -1e30f,
+                          std::numeric_limits<float>::max(),
+                          -std::numeric_limits<float>::max(),
+                          std::numeric_limits<float>::denorm_min(),
+                          kInf,
+                          -kInf,
+                          kNaN};
   Display display = ViewerDisplay();
   for (const float x0 : values) {
     for (const float y0 : values) {
@@ -265,7 +289,8 @@ TEST(Boxes, OfTheViewersWindowAreTheEdgePixelsOfTheViewport) {
   const Display::Page& page = display.PagePixels(0);
   for (int y = 0; y < Display::kHeight; ++y) {
     for (int x = 0; x < Display::kWidth; ++x) {
-      const bool border = ((x == 10 || x == 630) && y >= 15 && y <= 335) || ((y == 15 || y == 335) && x >= 10 && x <= 630);
+      const bool border =
+          ((x == 10 || x == 630) && y >= 15 && y <= 335) || ((y == 15 || y == 335) && x >= 10 && x <= 630);
       const bool edge = ((x == kLeft || x == kRight) && y >= kTop && y <= kBottom) ||
                         ((y == kTop || y == kBottom) && x >= kLeft && x <= kRight);
       ASSERT_EQ(page[static_cast<std::size_t>(y * Display::kWidth + x)], border || edge ? 9 : 0) << x << ", " << y;

@@ -94,7 +94,8 @@ TEST(PageCopy, CopiesTheWholePageAndCountsCopies) {
   Display display;
   display.SetGraphicsMode();
   display.SelectPages(1, 0);
-  for (int x = 0; x < Display::kWidth; ++x) display.SetPixel({static_cast<float>(x), static_cast<float>(x % 350)}, x % 16);
+  for (int x = 0; x < Display::kWidth; ++x)
+    display.SetPixel({static_cast<float>(x), static_cast<float>(x % 350)}, x % 16);
   display.SetPixel({639, 349}, 3);
   const std::uint64_t before = display.PageCopyCount();
   display.CopyPage(1, 0);

@@ -18,11 +18,11 @@ using platform::ScreenPicture;
 TEST(ScreenPicture, InGraphicsModeIsTheDisplayedPageNotTheDrawingPage) {
   Display display;
   display.SetGraphicsMode();
-  display.SetPixel({1, 1}, 4);         // page 0
+  display.SetPixel({1, 1}, 4);  // page 0
   display.SelectPages(1, 1);
-  display.SetPixel({639, 349}, 12);    // page 1
+  display.SetPixel({639, 349}, 12);  // page 1
   display.SelectPages(0, 1);
-  display.SetPixel({5, 5}, 2);         // page 0, out of view
+  display.SetPixel({5, 5}, 2);  // page 0, out of view
   const ScreenPicture picture = RenderScreen(display);
   EXPECT_TRUE(std::equal(picture.begin(), picture.end(), display.PagePixels(1).begin()));
   EXPECT_EQ(picture[639 + 349 * 640], 12);

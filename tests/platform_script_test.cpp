@@ -48,16 +48,16 @@ TEST_P(ScriptKeyNames, GiveThePcKeyCodes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, ScriptKeyNames,
-    testing::Values(KeyCase{"f1", 0, 0x3B}, KeyCase{"f10", 0, 0x44}, KeyCase{"f11", 0, 0x85}, KeyCase{"f12", 0, 0x86},
-                    KeyCase{"up", 0, 0x48}, KeyCase{"down", 0, 0x50}, KeyCase{"left", 0, 0x4B},
-                    KeyCase{"right", 0, 0x4D}, KeyCase{"home", 0, 0x47}, KeyCase{"end", 0, 0x4F},
-                    KeyCase{"pgup", 0, 0x49}, KeyCase{"pgdn", 0, 0x51}, KeyCase{"ins", 0, 0x52},
-                    KeyCase{"del", 0, 0x53}, KeyCase{"enter", 13, 0}, KeyCase{"esc", 27, 0},
-                    KeyCase{"space", ' ', 0}, KeyCase{"tab", 9, 0}, KeyCase{"backspace", 8, 0},
-                    KeyCase{"=", '=', 0}, KeyCase{"shift+a", 'A', 0}, KeyCase{"ctrl+c", 3, 0},
-                    KeyCase{"alt+x", 0, 0x2D}, KeyCase{"ctrl+f2", 0, 0x5F}, KeyCase{"alt+f12", 0, 0x8C}));
+INSTANTIATE_TEST_SUITE_P(Names, ScriptKeyNames,
+                         testing::Values(KeyCase{"f1", 0, 0x3B}, KeyCase{"f10", 0, 0x44}, KeyCase{"f11", 0, 0x85},
+                                         KeyCase{"f12", 0, 0x86}, KeyCase{"up", 0, 0x48}, KeyCase{"down", 0, 0x50},
+                                         KeyCase{"left", 0, 0x4B}, KeyCase{"right", 0, 0x4D}, KeyCase{"home", 0, 0x47},
+                                         KeyCase{"end", 0, 0x4F}, KeyCase{"pgup", 0, 0x49}, KeyCase{"pgdn", 0, 0x51},
+                                         KeyCase{"ins", 0, 0x52}, KeyCase{"del", 0, 0x53}, KeyCase{"enter", 13, 0},
+                                         KeyCase{"esc", 27, 0}, KeyCase{"space", ' ', 0}, KeyCase{"tab", 9, 0},
+                                         KeyCase{"backspace", 8, 0}, KeyCase{"=", '=', 0}, KeyCase{"shift+a", 'A', 0},
+                                         KeyCase{"ctrl+c", 3, 0}, KeyCase{"alt+x", 0, 0x2D},
+                                         KeyCase{"ctrl+f2", 0, 0x5F}, KeyCase{"alt+f12", 0, 0x8C}));
 
 struct BadScript {
   const char* text;
@@ -86,6 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadScript{"0 key shift+\n", 1, "unknown key"}, BadScript{"0 mouse 1 2\n", 1, "FRAME mouse"},
                     BadScript{"0 mouse 1 2 8\n", 1, "0 to 7"}, BadScript{"0 mouse 1.5 2 0\n", 1, "whole numbers"},
                     BadScript{"0 mouse 99999999999 0 0\n", 1, "whole numbers"},
-                    BadScript{"18446744073709551616 key a\n", 1, "frame number"}, BadScript{"7\n", 1, "after the frame"}));
+                    BadScript{"18446744073709551616 key a\n", 1, "frame number"},
+                    BadScript{"7\n", 1, "after the frame"}));
 
 }  // namespace

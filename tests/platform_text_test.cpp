@@ -104,7 +104,7 @@ TEST(GraphicsText, FillsTheWholeCellWithTheGlyphInTheForegroundOnColour0) {
       ink += set;
     }
   }
-  EXPECT_GT(ink, 10);  // a real letter, not a blank
+  EXPECT_GT(ink, 10);                      // a real letter, not a blank
   EXPECT_EQ(display.PagePixels(0)[8], 5);  // the next cell is untouched
 }
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <string>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "platform/display.h"
@@ -22,7 +22,9 @@ struct Pixel {
   bool operator==(const Pixel&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Pixel& pixel) { return out << '(' << pixel.x << ", " << pixel.y << ')'; }
+std::ostream& operator<<(std::ostream& out, const Pixel& pixel) {
+  return out << '(' << pixel.x << ", " << pixel.y << ')';
+}
 
 struct Rect {
   int left, top, right, bottom;
@@ -114,7 +116,8 @@ TEST(Pixels, EveryColourUpTo15IsDrawnAsItself) {
   Display display;
   display.SetGraphicsMode();
   for (int colour = 0; colour <= 15; ++colour) display.SetPixel({static_cast<float>(colour), 0}, colour);
-  for (int colour = 0; colour <= 15; ++colour) EXPECT_EQ(display.PagePixels(0)[static_cast<std::size_t>(colour)], colour);
+  for (int colour = 0; colour <= 15; ++colour)
+    EXPECT_EQ(display.PagePixels(0)[static_cast<std::size_t>(colour)], colour);
 }
 
 TEST(Pixels, OutsideTheViewportAreNeverDrawnWhateverTheirCoordinates) {
@@ -127,8 +130,8 @@ TEST(Pixels, OutsideTheViewportAreNeverDrawnWhateverTheirCoordinates) {
   display.SetViewport(11, 16, 629, 334);
   const WindowPoint points[] = {
       {-160.3f, 0}, {160.3f, 0}, {0, -100.4f}, {0, 100.4f},  // one pixel beyond each edge
-      {1e30f, 0},   {0, -1e30f}, {inf, 0},     {0, -inf},    {nan, 0}, {0, nan}, {nan, nan},
-      {big, big},   {-big, big}, {40000, 0},   {0, -40000},
+      {1e30f, 0},   {0, -1e30f}, {inf, 0},     {0, -inf},   {nan, 0},    {0, nan},
+      {nan, nan},   {big, big},  {-big, big},  {40000, 0},  {0, -40000},
   };
   for (const WindowPoint& point : points) display.SetPixel(point, 15);
   EXPECT_TRUE(LitPixels(display, 0).empty());
@@ -152,7 +155,8 @@ TEST(Viewport, BorderIsTheOutlineOnePixelOutsideTheViewport) {
   int borderPixels = 0;
   for (int y = 0; y < Display::kHeight; ++y) {
     for (int x = 0; x < Display::kWidth; ++x) {
-      const bool onOutline = ((x == 10 || x == 630) && y >= 15 && y <= 335) || ((y == 15 || y == 335) && x >= 10 && x <= 630);
+      const bool onOutline =
+          ((x == 10 || x == 630) && y >= 15 && y <= 335) || ((y == 15 || y == 335) && x >= 10 && x <= 630);
       const int colour = page[static_cast<std::size_t>(y * Display::kWidth + x)];
       ASSERT_EQ(colour, onOutline ? 9 : 0) << x << ", " << y;
       borderPixels += onOutline;

@@ -123,7 +123,8 @@ TEST_F(WindowHost, TypedCharactersAndExtendedKeysReachTheKeyboardBufferInOrder) 
   KeyDown(SDLK_RETURN);
   KeyDown(SDLK_UP, KMOD_NONE, 1);  // a repeat
   KeyDown(SDLK_UP, KMOD_NONE, 1);
-  const std::string expected = std::string("+-=") + std::string{'\0', 0x3F} + "\r" + std::string{'\0', 0x48, '\0', 0x48};
+  const std::string expected =
+      std::string("+-=") + std::string{'\0', 0x3F} + "\r" + std::string{'\0', 0x48, '\0', 0x48};
   EXPECT_EQ(Keys(), expected);
 }
 

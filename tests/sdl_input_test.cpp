@@ -41,7 +41,7 @@ struct KeyCase {
   const char* name;
   SDL_Keycode key;
   Uint16 mod;
-  std::string text;           // what the program's key read gives
+  std::string text;  // what the program's key read gives
   std::uint8_t makeCode;
 };
 
@@ -60,26 +60,26 @@ TEST_P(ProgramKeys, ArriveAsTheBiosBufferedThem) {
 
 std::string Extended(std::uint8_t scan) { return std::string{'\0', static_cast<char>(scan)}; }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, ProgramKeys,
-    testing::Values(KeyCase{"f1", SDLK_F1, KMOD_NONE, Extended(0x3B), 0x3B},
-                    KeyCase{"shift_f1_keeps_the_make_code_of_f1", SDLK_F1, KMOD_LSHIFT, Extended(0x54), 0x3B},
-                    KeyCase{"ctrl_f1", SDLK_F1, KMOD_RCTRL, Extended(0x5E), 0x3B},
-                    KeyCase{"alt_f1", SDLK_F1, KMOD_LALT, Extended(0x68), 0x3B},
-                    KeyCase{"f10", SDLK_F10, KMOD_NONE, Extended(0x44), 0x44},
-                    KeyCase{"f11", SDLK_F11, KMOD_NONE, Extended(0x85), 0x57},
-                    KeyCase{"up", SDLK_UP, KMOD_NONE, Extended(0x48), 0x48},
-                    KeyCase{"page_down", SDLK_PAGEDOWN, KMOD_NONE, Extended(0x51), 0x51},
-                    KeyCase{"delete", SDLK_DELETE, KMOD_NONE, Extended(0x53), 0x53},
-                    KeyCase{"home", SDLK_HOME, KMOD_NONE, Extended(0x47), 0x47},
-                    KeyCase{"enter", SDLK_RETURN, KMOD_NONE, "\r", 0x1C},
-                    KeyCase{"keypad_enter", SDLK_KP_ENTER, KMOD_NONE, "\r", 0x1C},
-                    KeyCase{"escape", SDLK_ESCAPE, KMOD_NONE, "\x1b", 0x01},
-                    KeyCase{"tab", SDLK_TAB, KMOD_NONE, "\t", 0x0F},
-                    KeyCase{"shift_tab", SDLK_TAB, KMOD_LSHIFT, Extended(0x0F), 0x0F},
-                    KeyCase{"backspace", SDLK_BACKSPACE, KMOD_NONE, "\b", 0x0E},
-                    KeyCase{"ctrl_c_is_its_control_code", SDLK_c, KMOD_LCTRL, "\x03", 0x2E}),
-    [](const testing::TestParamInfo<KeyCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Keys, ProgramKeys,
+                         testing::Values(KeyCase{"f1", SDLK_F1, KMOD_NONE, Extended(0x3B), 0x3B},
+                                         KeyCase{"shift_f1_keeps_the_make_code_of_f1", SDLK_F1, KMOD_LSHIFT,
+                                                 Extended(0x54), 0x3B},
+                                         KeyCase{"ctrl_f1", SDLK_F1, KMOD_RCTRL, Extended(0x5E), 0x3B},
+                                         KeyCase{"alt_f1", SDLK_F1, KMOD_LALT, Extended(0x68), 0x3B},
+                                         KeyCase{"f10", SDLK_F10, KMOD_NONE, Extended(0x44), 0x44},
+                                         KeyCase{"f11", SDLK_F11, KMOD_NONE, Extended(0x85), 0x57},
+                                         KeyCase{"up", SDLK_UP, KMOD_NONE, Extended(0x48), 0x48},
+                                         KeyCase{"page_down", SDLK_PAGEDOWN, KMOD_NONE, Extended(0x51), 0x51},
+                                         KeyCase{"delete", SDLK_DELETE, KMOD_NONE, Extended(0x53), 0x53},
+                                         KeyCase{"home", SDLK_HOME, KMOD_NONE, Extended(0x47), 0x47},
+                                         KeyCase{"enter", SDLK_RETURN, KMOD_NONE, "\r", 0x1C},
+                                         KeyCase{"keypad_enter", SDLK_KP_ENTER, KMOD_NONE, "\r", 0x1C},
+                                         KeyCase{"escape", SDLK_ESCAPE, KMOD_NONE, "\x1b", 0x01},
+                                         KeyCase{"tab", SDLK_TAB, KMOD_NONE, "\t", 0x0F},
+                                         KeyCase{"shift_tab", SDLK_TAB, KMOD_LSHIFT, Extended(0x0F), 0x0F},
+                                         KeyCase{"backspace", SDLK_BACKSPACE, KMOD_NONE, "\b", 0x0E},
+                                         KeyCase{"ctrl_c_is_its_control_code", SDLK_c, KMOD_LCTRL, "\x03", 0x2E}),
+                         [](const testing::TestParamInfo<KeyCase>& param) { return param.param.name; });
 
 TEST(KeyTranslation, KeysWithACharacterComeOnlyFromTextInput) {
   for (const SDL_Keycode key : {SDLK_a, SDLK_PLUS, SDLK_MINUS, SDLK_EQUALS, SDLK_SPACE, SDLK_5}) {
@@ -99,7 +99,10 @@ TEST(KeyTranslation, TextInputGivesThePrintableCharactersAsTyped) {
   EXPECT_EQ(platform::sdl::TranslateText("+").at(0).key.character, '+');
   // Characters the PC keyboard has not: left out, never half a character.
   EXPECT_TRUE(platform::sdl::TranslateText("\xC3\xA9\xE2\x82\xAC").empty());  // é€
-  EXPECT_EQ(platform::sdl::TranslateText("a\xC3\xA9" "b").size(), 2u);
+  EXPECT_EQ(platform::sdl::TranslateText("a\xC3\xA9"
+                                         "b")
+                .size(),
+            2u);
   EXPECT_TRUE(platform::sdl::TranslateText("").empty());
   EXPECT_TRUE(platform::sdl::TranslateText(nullptr).empty());
 }
@@ -138,9 +141,10 @@ TEST(KeyTranslation, RepeatedKeyDownsFeedTheBufferAsThePcsRepeatDid) {
 // runner's script reader turns back into the same key for the program.
 TEST(ScriptKeyNames, ReadBackAsTheSameKeyForEveryKeyTheWindowDelivers) {
   std::vector<Key> keys;
-  for (const SDL_Keycode key : {SDLK_F1, SDLK_F2, SDLK_F9, SDLK_F10, SDLK_F11, SDLK_UP, SDLK_DOWN, SDLK_LEFT,
-                                SDLK_RIGHT, SDLK_HOME, SDLK_END, SDLK_PAGEUP, SDLK_PAGEDOWN, SDLK_INSERT, SDLK_DELETE,
-                                SDLK_RETURN, SDLK_ESCAPE, SDLK_TAB, SDLK_BACKSPACE, SDLK_a, SDLK_z}) {
+  for (const SDL_Keycode key :
+       {SDLK_F1,     SDLK_F2,     SDLK_F9,     SDLK_F10, SDLK_F11,       SDLK_UP,       SDLK_DOWN,
+        SDLK_LEFT,   SDLK_RIGHT,  SDLK_HOME,   SDLK_END, SDLK_PAGEUP,    SDLK_PAGEDOWN, SDLK_INSERT,
+        SDLK_DELETE, SDLK_RETURN, SDLK_ESCAPE, SDLK_TAB, SDLK_BACKSPACE, SDLK_a,        SDLK_z}) {
     for (const Uint16 mod : {KMOD_NONE, KMOD_LSHIFT, KMOD_LCTRL, KMOD_LALT}) {
       const KeyDownAction action = TranslateKeyDown(KeyEvent(key, mod));
       if (action.stroke) keys.push_back(action.stroke->key);
@@ -228,17 +232,17 @@ TEST(RecordingMouseDriver, WritesEachReadAsTheMotionAndButtonsItReturned) {
 
   mouse.AddMotion(7, -3);
   counter.CopyTimes(1);
-  read();                    // 1: motion with no button
+  read();  // 1: motion with no button
   counter.CopyTimes(1);
-  read();                    // 2: nothing new: no line
+  read();  // 2: nothing new: no line
   mouse.SetButtons(1);
   mouse.AddMotion(100000, 0);
   counter.CopyTimes(1);
-  read();                    // 3: the left button, the motion as the driver saturated it
+  read();  // 3: the left button, the motion as the driver saturated it
   mouse.SetButtons(5);
-  read();                    // 3: left with middle, no motion
+  read();  // 3: left with middle, no motion
   mouse.SetButtons(0);
-  read();                    // 3: released
+  read();  // 3: released
   EXPECT_EQ(script.str(), "1 mouse 7 -3 0\n3 mouse 32767 0 1\n3 mouse 0 0 5\n3 mouse 0 0 0\n");
   EXPECT_NO_THROW(platform::ParseScript(script.str()));
 }

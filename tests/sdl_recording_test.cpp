@@ -134,10 +134,10 @@ TEST(Recording, ASessionInTheWindowReplaysPictureForPictureInTheHeadlessRunner) 
     std::thread user([&runEnded] {
       SyntheticUser person(runEnded);
       person.Pause(200ms);
-      person.Type("a");            // ends the help screen
+      person.Type("a");  // ends the help screen
       person.Pause(400ms);
-      person.Press(SDLK_SPACE);    // nothing: space is text
-      person.Type(" ");            // ends the intro early
+      person.Press(SDLK_SPACE);  // nothing: space is text
+      person.Type(" ");          // ends the intro early
       person.Pause(400ms);
       person.Focus();
       person.Button(SDL_BUTTON_LEFT, true);  // takes the mouse
@@ -156,9 +156,9 @@ TEST(Recording, ASessionInTheWindowReplaysPictureForPictureInTheHeadlessRunner) 
       person.Pause(100ms);
       person.Press(SDLK_F1, KMOD_LSHIFT);
       person.Pause(600ms);
-      person.Type("q");            // ends the credits early
+      person.Type("q");  // ends the credits early
       person.Pause(5000ms);
-      person.Quit();               // only if something above went wrong
+      person.Quit();  // only if something above went wrong
     });
     {
       app::Program program(session.GetMachine());
@@ -179,13 +179,13 @@ TEST(Recording, ASessionInTheWindowReplaysPictureForPictureInTheHeadlessRunner) 
   std::ifstream recorded(recording);
   std::stringstream script;
   script << recorded.rdbuf();
-  for (const char* expected : {"0 key a", " key space", " key +", " key =", " key down", " key f1", " key q",
-                               " mouse "}) {
+  for (const char* expected :
+       {"0 key a", " key space", " key +", " key =", " key down", " key f1", " key q", " mouse "}) {
     EXPECT_NE(script.str().find(expected), std::string::npos) << "no \"" << expected << "\" in\n" << script.str();
   }
 
-  const std::string command = std::string(KEL_BINARY_DIR) + "/kelmorandite-replay --script " + recording +
-                              " --hashes " + hashes;
+  const std::string command =
+      std::string(KEL_BINARY_DIR) + "/kelmorandite-replay --script " + recording + " --hashes " + hashes;
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   std::ifstream replayed(hashes);
   std::vector<std::pair<std::uint64_t, std::string>> replay;

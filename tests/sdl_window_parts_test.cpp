@@ -44,17 +44,16 @@ TEST_P(PictureFit, KeepsFourToThreeCentredWithBlackBars) {
   EXPECT_EQ(rect.height, c.expected.height);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outputs, PictureFit,
-    testing::Values(FitCase{"exact_640x480", 640, 480, {0, 0, 640, 480}},
-                    FitCase{"exact_1280x960", 1280, 960, {0, 0, 1280, 960}},
-                    FitCase{"wide_full_hd_gets_side_bars", 1920, 1080, {240, 0, 1440, 1080}},
-                    FitCase{"tall_gets_bars_above_and_below", 640, 700, {0, 110, 640, 480}},
-                    FitCase{"odd_height_rounds_to_nearest", 1000, 751, {0, 0, 1000, 750}},
-                    FitCase{"native_640x350_is_shown_narrower", 640, 350, {86, 0, 467, 350}},
-                    FitCase{"one_pixel", 1, 1, {0, 0, 1, 1}},
-                    FitCase{"nothing_to_draw_on", 0, 480, {0, 0, 0, 0}}),
-    [](const testing::TestParamInfo<FitCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Outputs, PictureFit,
+                         testing::Values(FitCase{"exact_640x480", 640, 480, {0, 0, 640, 480}},
+                                         FitCase{"exact_1280x960", 1280, 960, {0, 0, 1280, 960}},
+                                         FitCase{"wide_full_hd_gets_side_bars", 1920, 1080, {240, 0, 1440, 1080}},
+                                         FitCase{"tall_gets_bars_above_and_below", 640, 700, {0, 110, 640, 480}},
+                                         FitCase{"odd_height_rounds_to_nearest", 1000, 751, {0, 0, 1000, 750}},
+                                         FitCase{"native_640x350_is_shown_narrower", 640, 350, {86, 0, 467, 350}},
+                                         FitCase{"one_pixel", 1, 1, {0, 0, 1, 1}},
+                                         FitCase{"nothing_to_draw_on", 0, 480, {0, 0, 0, 0}}),
+                         [](const testing::TestParamInfo<FitCase>& param) { return param.param.name; });
 
 TEST(WindowScale, OpensAtTheLargestWholeMultipleOf640x480ThatFitsTheDesktop) {
   const std::map<std::pair<int, int>, int> cases = {
@@ -141,14 +140,14 @@ TEST(FramePacer, ShowsAtTicksOfItsOwnClockAndStartsAfreshWhenLate) {
   ASSERT_TRUE(pacer.Paced());
   EXPECT_EQ(pacer.FrameInterval(), 20ms);
   const FramePacer::Clock::time_point start{1s};
-  EXPECT_EQ(pacer.ShowAt(start), start);                   // the first picture at once
-  EXPECT_EQ(pacer.ShowAt(start + 3ms), start + 20ms);      // drawn quickly: held to the tick
+  EXPECT_EQ(pacer.ShowAt(start), start);               // the first picture at once
+  EXPECT_EQ(pacer.ShowAt(start + 3ms), start + 20ms);  // drawn quickly: held to the tick
   EXPECT_EQ(pacer.ShowAt(start + 25ms), start + 40ms);
-  EXPECT_EQ(pacer.ShowAt(start + 45ms), start + 60ms);     // the schedule, not the drawing, sets the pace
+  EXPECT_EQ(pacer.ShowAt(start + 45ms), start + 60ms);  // the schedule, not the drawing, sets the pace
   EXPECT_EQ(pacer.ShowAt(start + 70ms), start + 80ms);
-  EXPECT_EQ(pacer.ShowAt(start + 110ms), start + 110ms);   // 10 ms late: shown now, schedule kept
-  EXPECT_EQ(pacer.ShowAt(start + 121ms), start + 121ms);   // 1 ms late: the same
-  EXPECT_EQ(pacer.ShowAt(start + 500ms), start + 500ms);   // long late (a key wait): afresh
+  EXPECT_EQ(pacer.ShowAt(start + 110ms), start + 110ms);  // 10 ms late: shown now, schedule kept
+  EXPECT_EQ(pacer.ShowAt(start + 121ms), start + 121ms);  // 1 ms late: the same
+  EXPECT_EQ(pacer.ShowAt(start + 500ms), start + 500ms);  // long late (a key wait): afresh
   EXPECT_EQ(pacer.ShowAt(start + 501ms), start + 520ms);
 }
 
@@ -192,8 +191,7 @@ std::optional<std::string> From(const std::map<std::string, std::string>& enviro
 
 TEST(WindowSettings, ComeFromTheEnvironmentWithWarningsForValuesThatCannotBeUsed) {
   const auto read = [](std::map<std::string, std::string> environment) {
-    return platform::sdl::SettingsFromEnvironment(
-        [&](const char* name) { return From(environment, name); });
+    return platform::sdl::SettingsFromEnvironment([&](const char* name) { return From(environment, name); });
   };
   const auto defaults = read({});
   EXPECT_EQ(defaults.frameRateHz, 60.0);

@@ -120,7 +120,8 @@ int main(int argc, char** argv) {
                                                    : font.glyphOfCodePoint.end();
     for (int row = 0; row < kRows; ++row) {
       unsigned bits = 0;
-      if (found != font.glyphOfCodePoint.end()) bits = data[font.glyphsAt + found->second * font.glyphBytes + static_cast<std::size_t>(row)];
+      if (found != font.glyphOfCodePoint.end())
+        bits = data[font.glyphsAt + found->second * font.glyphBytes + static_cast<std::size_t>(row)];
       out << (row ? ", " : "") << bits;
     }
     out << "}},\n";

@@ -19,8 +19,8 @@ struct ScriptEvent {
   enum class Kind { Key, Mouse };
   std::uint64_t frame = 0;
   Kind kind = Kind::Key;
-  KeyStroke stroke;          // Key
-  long long dxMickeys = 0;   // Mouse
+  KeyStroke stroke;         // Key
+  long long dxMickeys = 0;  // Mouse
   long long dyMickeys = 0;
   int buttons = 0;
   int line = 0;

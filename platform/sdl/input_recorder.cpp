@@ -9,7 +9,7 @@ namespace platform::sdl {
 namespace {
 
 constexpr std::array<std::string_view, 27> kNamedKeyNames = {
-    "f1",  "f2",  "f3",   "f4",   "f5",    "f6",   "f7",   "f8",  "f9",    "f10", "f11",  "f12",   "up",  "down",
+    "f1",   "f2",    "f3",   "f4",  "f5",   "f6",   "f7",  "f8",  "f9",    "f10", "f11",   "f12", "up",        "down",
     "left", "right", "home", "end", "pgup", "pgdn", "ins", "del", "enter", "esc", "space", "tab", "backspace",
 };
 
@@ -75,9 +75,9 @@ void InputRecorder::WriteKey(const std::optional<std::string>& name, Key key) {
   if (name) {
     script_ << frame << " key " << *name << '\n';
   } else {
-    script_ << "# " << frame << ": a key no script name gives (code " << static_cast<int>(
-                   static_cast<unsigned char>(key.character)) << ", scan code " << static_cast<int>(key.scanCode)
-            << ") is left out\n";
+    script_ << "# " << frame << ": a key no script name gives (code "
+            << static_cast<int>(static_cast<unsigned char>(key.character)) << ", scan code "
+            << static_cast<int>(key.scanCode) << ") is left out\n";
   }
   script_.flush();
 }

@@ -15,34 +15,61 @@ KeyModifiers ModifiersOf(Uint16 mod) {
 
 std::optional<NamedKey> NamedKeyOf(SDL_Keycode key) {
   switch (key) {
-    case SDLK_F1: return NamedKey::F1;
-    case SDLK_F2: return NamedKey::F2;
-    case SDLK_F3: return NamedKey::F3;
-    case SDLK_F4: return NamedKey::F4;
-    case SDLK_F5: return NamedKey::F5;
-    case SDLK_F6: return NamedKey::F6;
-    case SDLK_F7: return NamedKey::F7;
-    case SDLK_F8: return NamedKey::F8;
-    case SDLK_F9: return NamedKey::F9;
-    case SDLK_F10: return NamedKey::F10;
-    case SDLK_F11: return NamedKey::F11;
-    case SDLK_F12: return NamedKey::F12;
-    case SDLK_UP: return NamedKey::Up;
-    case SDLK_DOWN: return NamedKey::Down;
-    case SDLK_LEFT: return NamedKey::Left;
-    case SDLK_RIGHT: return NamedKey::Right;
-    case SDLK_HOME: return NamedKey::Home;
-    case SDLK_END: return NamedKey::End;
-    case SDLK_PAGEUP: return NamedKey::PageUp;
-    case SDLK_PAGEDOWN: return NamedKey::PageDown;
-    case SDLK_INSERT: return NamedKey::Insert;
-    case SDLK_DELETE: return NamedKey::Delete;
+    case SDLK_F1:
+      return NamedKey::F1;
+    case SDLK_F2:
+      return NamedKey::F2;
+    case SDLK_F3:
+      return NamedKey::F3;
+    case SDLK_F4:
+      return NamedKey::F4;
+    case SDLK_F5:
+      return NamedKey::F5;
+    case SDLK_F6:
+      return NamedKey::F6;
+    case SDLK_F7:
+      return NamedKey::F7;
+    case SDLK_F8:
+      return NamedKey::F8;
+    case SDLK_F9:
+      return NamedKey::F9;
+    case SDLK_F10:
+      return NamedKey::F10;
+    case SDLK_F11:
+      return NamedKey::F11;
+    case SDLK_F12:
+      return NamedKey::F12;
+    case SDLK_UP:
+      return NamedKey::Up;
+    case SDLK_DOWN:
+      return NamedKey::Down;
+    case SDLK_LEFT:
+      return NamedKey::Left;
+    case SDLK_RIGHT:
+      return NamedKey::Right;
+    case SDLK_HOME:
+      return NamedKey::Home;
+    case SDLK_END:
+      return NamedKey::End;
+    case SDLK_PAGEUP:
+      return NamedKey::PageUp;
+    case SDLK_PAGEDOWN:
+      return NamedKey::PageDown;
+    case SDLK_INSERT:
+      return NamedKey::Insert;
+    case SDLK_DELETE:
+      return NamedKey::Delete;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return NamedKey::Enter;
-    case SDLK_ESCAPE: return NamedKey::Escape;
-    case SDLK_TAB: return NamedKey::Tab;
-    case SDLK_BACKSPACE: return NamedKey::Backspace;
-    default: return std::nullopt;
+    case SDLK_KP_ENTER:
+      return NamedKey::Enter;
+    case SDLK_ESCAPE:
+      return NamedKey::Escape;
+    case SDLK_TAB:
+      return NamedKey::Tab;
+    case SDLK_BACKSPACE:
+      return NamedKey::Backspace;
+    default:
+      return std::nullopt;
   }
 }
 

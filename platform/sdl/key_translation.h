@@ -22,9 +22,9 @@ enum class WindowCommand {
 };
 
 struct KeyDownAction {
-  std::optional<KeyStroke> stroke;           // what goes to the keyboard
+  std::optional<KeyStroke> stroke;  // what goes to the keyboard
   WindowCommand command = WindowCommand::None;
-  bool swallowed = false;                    // a window key: nothing reaches the program
+  bool swallowed = false;  // a window key: nothing reaches the program
 };
 
 // A key-down event, first or repeated. Window commands act on the first

@@ -8,7 +8,7 @@
 
 namespace platform::sdl {
 
-inline constexpr int kShownWidth = 640;   // the picture at 4:3, one step of scale
+inline constexpr int kShownWidth = 640;  // the picture at 4:3, one step of scale
 inline constexpr int kShownHeight = 480;
 
 struct PictureRect {

@@ -16,8 +16,7 @@ class PicturePainter {
  public:
   using Colours = std::array<std::uint32_t, 16>;  // the 16 indices as pixel values
 
-  void Paint(const ScreenPicture& picture, const Colours& colours, void* pixels, int pitchBytes, int width,
-             int height);
+  void Paint(const ScreenPicture& picture, const Colours& colours, void* pixels, int pitchBytes, int width, int height);
 
  private:
   // How many painted columns each picture column covers, for the width

@@ -107,8 +107,8 @@ class SdlHost : public Host, public DisplayObserver {
   bool captured_ = false;
   bool relativeMode_ = false;  // SDL's relative mode took; else a grab stands in
   bool fullscreen_ = false;
-  int buttons_ = 0;            // bit 0 left, bit 1 right, bit 2 middle
-  int swallowedButtons_ = 0;   // presses that captured the mouse, until released
+  int buttons_ = 0;           // bit 0 left, bit 1 right, bit 2 middle
+  int swallowedButtons_ = 0;  // presses that captured the mouse, until released
   bool endedByUser_ = false;
 
   std::string message_;

@@ -47,9 +47,8 @@ int CellInk(const Display& display, int page, int row, int column) {
   const Display::Page& pixels = display.PagePixels(page);
   for (int line = 0; line < Display::kCellHeight; ++line) {
     for (int bit = 0; bit < Display::kCellWidth; ++bit) {
-      const std::uint8_t pixel = pixels[static_cast<std::size_t>(((row - 1) * Display::kCellHeight + line) *
-                                                                     Display::kWidth +
-                                                                 (column - 1) * Display::kCellWidth + bit)];
+      const std::uint8_t pixel = pixels[static_cast<std::size_t>(
+          ((row - 1) * Display::kCellHeight + line) * Display::kWidth + (column - 1) * Display::kCellWidth + bit)];
       if (pixel != 0) return pixel;
     }
   }
