@@ -17,8 +17,11 @@ static_assert(std::bit_cast<std::uint32_t>(kWavePhaseStep) == 0x3947BA90u);
 
 // Where the phase is taken back by whole turns: below 128 a phase step is
 // still held to within 0.2 % of its value; from 128 on it rounds to 12 units
-// of the last place instead of 12.5, and the ripple would run 4 % slow.
-constexpr float kPhaseWrapLimit = 128.0f;
+// of the last place instead of 12.5, and the ripple would run 4 % slow. The
+// test is made once a frame, before the frame's 221 steps (0.042), so the
+// limit leaves a whole frame's room below 128: a frame begun at 127.99 would
+// end its steps past 128 and run 2.4 % slow.
+constexpr float kPhaseWrapLimit = 127.0f;
 
 float Height(double firstArgument, double secondArgument, double amplitude) {
   return static_cast<float>(std::sin(firstArgument) * std::sin(secondArgument) * amplitude * amplitude);
