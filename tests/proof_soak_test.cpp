@@ -60,6 +60,7 @@ TEST(Soak, AMillionFramesOfVariedInputKeepMemoryFlatAndTheRippleMovingAndEndNorm
   std::uint64_t lastGrowth = 0;  // the frame by which the peak last grew
   std::uint64_t rippleFrames = 0, slowOrFast = 0;
   double worstRatio = 1.0;
+  std::uint64_t worstFrame = 0;
   float lastPhase = 0;
   std::string lastName;
   int buttons = 0;
@@ -71,7 +72,10 @@ TEST(Soak, AMillionFramesOfVariedInputKeepMemoryFlatAndTheRippleMovingAndEndNorm
     if (frame > kFrames - kRippleWatch && state.objectName == "carpet" && lastName == "carpet") {
       const double step = std::remainder(static_cast<double>(view.wavePhase) - lastPhase, 2 * std::numbers::pi);
       const double ratio = step / rippleStep;
-      if (std::fabs(ratio - 1.0) > std::fabs(worstRatio - 1.0)) worstRatio = ratio;
+      if (std::fabs(ratio - 1.0) > std::fabs(worstRatio - 1.0)) {
+        worstRatio = ratio;
+        worstFrame = frame;
+      }
       slowOrFast += std::fabs(ratio - 1.0) > 0.01;
       ++rippleFrames;
     }
@@ -135,7 +139,7 @@ TEST(Soak, AMillionFramesOfVariedInputKeepMemoryFlatAndTheRippleMovingAndEndNorm
   ASSERT_GT(peakAfter10k, 0);
   EXPECT_EQ(peakAfterMillion, peakAfter10k) << "peak resident size in kB after 10,000 and after 1,000,000 frames; it last grew by frame " << lastGrowth;
   EXPECT_GT(rippleFrames, kRippleWatch - 20) << "the last frames show the carpet";
-  EXPECT_EQ(slowOrFast, 0u) << "worst step of the ripple: " << worstRatio << " of its speed";
+  EXPECT_EQ(slowOrFast, 0u) << "worst step of the ripple: " << worstRatio << " of its speed, at frame " << worstFrame;
 }
 
 }  // namespace
