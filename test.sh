@@ -5,6 +5,7 @@
 #   2. the address and undefined-behaviour sanitizer build: all tests but the soak
 #   3. a -march=native build: the golden runs, which must match bit for bit
 #   4. the fuzz targets (clang), 20 s each
+# and, before all of it, that the sources keep the layout of .clang-format.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/packages.sh
@@ -12,6 +13,9 @@ tools/ensure_packages.sh "${test_packages[@]}" "${fuzz_packages[@]}"
 jobs=$(nproc)
 
 step() { printf '\n=== %s\n' "$*"; }
+
+step "source format (.clang-format)"
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
 step "ordinary build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEL_WERROR=ON >/dev/null

@@ -220,7 +220,8 @@ void BM_FrameStageLogo(benchmark::State& state) {
   Display display;
   SetUpViewer(display);
   platform::ImageBuffer logo(1300);
-  for (int x = -160; x <= -100; x += 3) display.Line({static_cast<float>(x), 93}, {static_cast<float>(x + 5), 100}, x & 15);
+  for (int x = -160; x <= -100; x += 3)
+    display.Line({static_cast<float>(x), 93}, {static_cast<float>(x + 5), 100}, x & 15);
   display.Capture({-159, 93}, {-97.86f, 99.37f}, logo);
   for (auto _ : state) {
     display.Place({-159, 93}, logo, platform::PlaceAction::Xor);

@@ -31,9 +31,7 @@ void Require(bool holds, const std::string& what) {
 
 class DisplayHarness {
  public:
-  explicit DisplayHarness(ByteSource& bytes) : bytes_(bytes) {
-    display_->SetGraphicsMode();
-  }
+  explicit DisplayHarness(ByteSource& bytes) : bytes_(bytes) { display_->SetGraphicsMode(); }
 
   void Call() {
     const int call = bytes_.Byte() % 16;
@@ -139,7 +137,10 @@ class DisplayHarness {
       case 12: {
         std::string text(bytes_.Byte() % 100, ' ');
         for (char& c : text) c = static_cast<char>(bytes_.Byte());
-        if (bytes_.Byte() & 1) display_->WriteLine(text); else display_->Write(text);
+        if (bytes_.Byte() & 1)
+          display_->WriteLine(text);
+        else
+          display_->Write(text);
         break;
       }
       case 13:

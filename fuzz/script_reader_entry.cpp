@@ -55,8 +55,8 @@ int ScriptReaderInput(const std::uint8_t* data, std::size_t size) {
     events = platform::ParseScript(text);
   } catch (const platform::ScriptError& error) {
     const int line = error.Line();
-    Require(line >= 1 && line <= lineCount, "an error names line " + std::to_string(line) + " of " +
-                                                std::to_string(lineCount));
+    Require(line >= 1 && line <= lineCount,
+            "an error names line " + std::to_string(line) + " of " + std::to_string(lineCount));
     const std::string prefix = "line " + std::to_string(line) + ": ";
     const std::string message = error.what();
     Require(message.rfind(prefix, 0) == 0 && message.size() > prefix.size(), "a message without its line: " + message);
@@ -85,8 +85,8 @@ int ScriptReaderInput(const std::uint8_t* data, std::size_t size) {
     }
     // Each event's own line reads alone as the same event.
     const std::vector<platform::ScriptEvent> alone = platform::ParseScript(Lines(text, event.line, event.line));
-    Require(alone.size() == 1 && SameEvent(alone[0], event), "line " + std::to_string(event.line) +
-                                                                 " reads differently alone");
+    Require(alone.size() == 1 && SameEvent(alone[0], event),
+            "line " + std::to_string(event.line) + " reads differently alone");
     lastLine = event.line;
     lastFrame = event.frame;
   }

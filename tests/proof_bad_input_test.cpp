@@ -132,7 +132,8 @@ TEST_P(LargestMotionEveryFrame, ForTenThousandFramesKeepsTheViewFiniteAndTheScre
   constexpr int kFrames = 10000;
   const std::string motion = buttons % 2 == 0 ? " mouse 32767 32767 " : " mouse -32768 -32768 ";
   std::string script = "0 key space\n";
-  for (int frame = 1; frame <= kFrames; ++frame) script += std::to_string(frame) + motion + std::to_string(buttons) + "\n";
+  for (int frame = 1; frame <= kFrames; ++frame)
+    script += std::to_string(frame) + motion + std::to_string(buttons) + "\n";
   script += std::to_string(kFrames + 1) + " key f1\n";
   ProgramRun run(script, ":");
   bool outsideBlank = true;
@@ -235,8 +236,7 @@ void PrintTo(const AngleCase& c, std::ostream* out) { *out << c.name; }
 class HugeViewAngles : public testing::TestWithParam<AngleCase> {};
 
 TEST_P(HugeViewAngles, AreTurnedThroughAndTheRunGoesOn) {
-  ProgramRun run(std::string("0 key space\n") + GetParam().keys + "4 mouse 30 -20 1\n12 mouse 5 5 0\n20 key f1\n",
-                 ":");
+  ProgramRun run(std::string("0 key space\n") + GetParam().keys + "4 mouse 30 -20 1\n12 mouse 5 5 0\n20 key f1\n", ":");
   bool outsideBlank = true;
   run.onPageCopy = [&](std::uint64_t pageCopies) {
     if (pageCopies == 3) {
@@ -256,8 +256,7 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 INSTANTIATE_TEST_SUITE_P(
     Angles, HugeViewAngles,
     testing::Values(AngleCase{"OneE30Carpet", 1e30f, ""}, AngleCase{"OneE30Sphere", 1e30f, "2 key +\n"},
-                    AngleCase{"OneE30Flat", 1e30f, "2 key +\n3 key +\n"},
-                    AngleCase{"MinusOneE30Carpet", -1e30f, ""},
+                    AngleCase{"OneE30Flat", 1e30f, "2 key +\n3 key +\n"}, AngleCase{"MinusOneE30Carpet", -1e30f, ""},
                     AngleCase{"LargestSingleCarpet", std::numeric_limits<float>::max(), ""},
                     AngleCase{"InfinityCarpet", kInf, ""}, AngleCase{"InfinitySphere", kInf, "2 key +\n"},
                     AngleCase{"NotANumberCarpet", std::numeric_limits<float>::quiet_NaN(), ""}),
@@ -270,7 +269,9 @@ struct FOneCase {
   bool colon;
 };
 
-void PrintTo(const FOneCase& c, std::ostream* out) { *out << "F1 after page copy " << c.frame << (c.colon ? " with :" : ""); }
+void PrintTo(const FOneCase& c, std::ostream* out) {
+  *out << "F1 after page copy " << c.frame << (c.colon ? " with :" : "");
+}
 
 class FOneAtEveryEarlyFrame : public testing::TestWithParam<FOneCase> {};
 

@@ -3,7 +3,6 @@
 // runs out while the program waits for a key: checked on the real binary.
 
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -28,8 +27,8 @@ std::filesystem::path ScratchDirectory() {
 // its messages go to a file of the case's own, as cases run side by side.
 RunnerResult RunRunner(const std::string& arguments, const std::string& name) {
   const std::filesystem::path errors = ScratchDirectory() / (name + ".stderr");
-  const std::string command = std::string(KEL_BINARY_DIR) + "/kelmorandite-replay " + arguments + " >/dev/null 2>'" +
-                              errors.string() + "'";
+  const std::string command =
+      std::string(KEL_BINARY_DIR) + "/kelmorandite-replay " + arguments + " >/dev/null 2>'" + errors.string() + "'";
   const int raw = std::system(command.c_str());
   RunnerResult result;
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -85,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(RunnerWithABadScript, ThatItCannotReadExitsWithStatusTwo) {
-  const RunnerResult result = RunRunner("--script '" + (ScratchDirectory() / "no-such.script").string() + "'", "Unreadable");
+  const RunnerResult result =
+      RunRunner("--script '" + (ScratchDirectory() / "no-such.script").string() + "'", "Unreadable");
   EXPECT_EQ(result.status, 2);
   EXPECT_NE(result.errors.find("cannot read the script"), std::string::npos) << result.errors;
 }
@@ -105,14 +105,13 @@ TEST_P(RunnerWithABadCommandLine, ExitsWithStatusTwoAndSaysWhy) {
   EXPECT_NE(result.errors.find(GetParam().says), std::string::npos) << result.errors;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, RunnerWithABadCommandLine,
-    testing::Values(BadOptionCase{"UnknownOption", "--fast", "unknown option"},
-                    BadOptionCase{"FramesNotANumber", "--frames ten", "whole number"},
-                    BadOptionCase{"FramesMissing", "--frames", "needs a value"},
-                    BadOptionCase{"ShotWithoutFile", "--shot 5:", "--shot needs"},
-                    BadOptionCase{"ShotWithoutFrame", "--shot picture.png", "--shot needs"}),
-    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, RunnerWithABadCommandLine,
+                         testing::Values(BadOptionCase{"UnknownOption", "--fast", "unknown option"},
+                                         BadOptionCase{"FramesNotANumber", "--frames ten", "whole number"},
+                                         BadOptionCase{"FramesMissing", "--frames", "needs a value"},
+                                         BadOptionCase{"ShotWithoutFile", "--shot 5:", "--shot needs"},
+                                         BadOptionCase{"ShotWithoutFrame", "--shot picture.png", "--shot needs"}),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(RunnerWithAScriptThatEnds, WhileTheProgramWaitsForAKeyExitsWithStatusThree) {
   const std::string script = WriteScript("EndsAtTheHelpScreen", "# no key for the help screen\n");

@@ -45,7 +45,7 @@ class Lcg {
 
 TEST(Soak, AMillionFramesOfVariedInputKeepMemoryFlatAndTheRippleMovingAndEndNormally) {
   constexpr std::uint64_t kFrames = 1'000'000;
-  constexpr std::uint64_t kBlock = 100'000;   // each block: a lively start, then a long carpet stretch
+  constexpr std::uint64_t kBlock = 100'000;  // each block: a lively start, then a long carpet stretch
   constexpr std::uint64_t kLively = 2'000;
   constexpr std::uint64_t kRippleWatch = 10'000;  // the last frames, all carpet
   const double rippleStep = 221.0 * scene::kWavePhaseStep;
@@ -137,7 +137,8 @@ TEST(Soak, AMillionFramesOfVariedInputKeepMemoryFlatAndTheRippleMovingAndEndNorm
   EXPECT_EQ(machine->display.Mode(), platform::ScreenMode::Text);
   EXPECT_EQ(machine->display.PageCopyCount(), kFrames);
   ASSERT_GT(peakAfter10k, 0);
-  EXPECT_EQ(peakAfterMillion, peakAfter10k) << "peak resident size in kB after 10,000 and after 1,000,000 frames; it last grew by frame " << lastGrowth;
+  EXPECT_EQ(peakAfterMillion, peakAfter10k)
+      << "peak resident size in kB after 10,000 and after 1,000,000 frames; it last grew by frame " << lastGrowth;
   EXPECT_GT(rippleFrames, kRippleWatch - 20) << "the last frames show the carpet";
   EXPECT_EQ(slowOrFast, 0u) << "worst step of the ripple: " << worstRatio << " of its speed, at frame " << worstFrame;
 }
