@@ -103,11 +103,8 @@ void ShowCredits(platform::Machine& machine, const platform::ImageBuffer& logoIm
     }
   });
 
-  // Ending.
-  step();
-  display.Clear();
-  step();
-  stars.Release(machine);
+  // Then back to the quit path.
+  EndStarFrames(machine, stars);
 }
 
 }  // namespace screens

@@ -91,11 +91,7 @@ void PlayIntro(platform::Machine& machine, ImageReader& reader, platform::ImageB
     }
   });
 
-  // Ending.
-  step();
-  display.Clear();
-  step();
-  stars.Release(machine);
+  EndStarFrames(machine, stars);
 }
 
 }  // namespace screens

@@ -38,4 +38,13 @@ void RunStarFrames(platform::Machine& machine, StarField& stars, PhaseClock& clo
   }
 }
 
+void EndStarFrames(platform::Machine& machine, StarField& stars) {
+  // 1.
+  machine.EventCheck();
+  machine.display.Clear();
+  // 2.
+  machine.EventCheck();
+  stars.Release(machine);
+}
+
 }  // namespace screens

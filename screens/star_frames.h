@@ -21,4 +21,8 @@ using PhaseAction = std::function<bool(std::int32_t phase)>;
 void RunStarFrames(platform::Machine& machine, StarField& stars, PhaseClock& clock, std::int32_t phaseCount,
                    const PhaseAction& phaseAction);
 
+// The ending of the intro and of the credits, by a key or by the last phase:
+// the drawing page cleared and the star field released.
+void EndStarFrames(platform::Machine& machine, StarField& stars);
+
 }  // namespace screens
