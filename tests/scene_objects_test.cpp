@@ -108,14 +108,23 @@ TEST_F(ObjectTest, CarpetRippleKeepsItsSpeedAtAnyPhase) {
   }
 }
 
-TEST_F(ObjectTest, EveryObjectSurvivesADepthOfZero) {
+TEST_F(ObjectTest, EveryObjectSurvivesADepthOfZeroAndDrawsOnlyInsideTheViewport) {
   for (float distance : {0.0f, 1.0f, -1.0f, -20.5f, 1e30f, -1e30f}) {
     view_.distance = distance;
     scene::DrawSphere(machine_, view_);
     scene::DrawFlat(machine_, view_);
     scene::DrawCarpet(machine_, view_);
   }
-  SUCCEED();
+  const platform::Display::Page& page = machine_.display.PagePixels(1);
+  for (int y = 0; y < platform::Display::kHeight; ++y) {
+    for (int x = 0; x < platform::Display::kWidth; ++x) {
+      const bool inside = x >= 11 && x <= 629 && y >= 16 && y <= 334;
+      if (!inside) {
+        ASSERT_EQ(page[static_cast<std::size_t>(y * platform::Display::kWidth + x)], 0) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_GT(LitPixels(), 0);
 }
 
 }  // namespace
