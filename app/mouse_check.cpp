@@ -1,7 +1,7 @@
 #include "app/mouse_check.h"
 
 #include "app/texts.h"
-#include "platform/program_exit.h"
+#include "platform/run_end.h"
 
 namespace app {
 
@@ -26,7 +26,7 @@ void CheckMouse(platform::Machine& machine, platform::MouseState& mouse) {
   machine.EventCheck();
   machine.display.WriteLine(kNoMouseMessage);
   machine.EventCheck();
-  throw platform::ProgramExit{0, {}};
+  throw platform::ProgramEnd(0);
 }
 
 }  // namespace app

@@ -1,19 +1,17 @@
 #include "app/program.h"
 
-#include "platform/program_exit.h"
 #include "screens/credits.h"
 
 namespace app {
 
 Program::Program(platform::Machine& machine) : machine_(machine) {}
 
-int Program::Run() {
+platform::RunEnd Program::Run() {
   try {
     StartUp();
     FrameLoop();
-  } catch (const platform::ProgramExit& end) {
-    exitMessage_ = end.message;
-    return end.status;
+  } catch (platform::RunEnd& end) {
+    return std::move(end);
   }
 }
 
@@ -50,7 +48,7 @@ void Program::QuitProgram() {
   display.Clear();
   // 8.
   step();
-  throw platform::ProgramExit{0, {}};
+  throw platform::ProgramEnd(0);
 }
 
 }  // namespace app

@@ -8,6 +8,7 @@
 #include "platform/image_buffer.h"
 #include "platform/machine.h"
 #include "platform/mouse.h"
+#include "platform/run_end.h"
 #include "scene/view_parameters.h"
 #include "screens/image_data.h"
 
@@ -17,10 +18,10 @@ class Program {
  public:
   explicit Program(platform::Machine& machine);
 
-  // Runs until the program ends and returns its exit status (0 for both
-  // normal ends, 255 when a display service stopped it). A ProgramExit
-  // thrown by a host (a closed window) also ends up here.
-  int Run();
+  // Runs until the run ends, whatever ends it: the program's own end (status
+  // 0 for both normal ends, 255 when a display service stopped it) or a stop
+  // from the backend or the scripted run (a closed window, a frame limit).
+  platform::RunEnd Run();
 
   const ProgramState& State() const { return state_; }
   const scene::ViewParameters& View() const { return view_; }
@@ -28,8 +29,6 @@ class Program {
   // For tests that put the view where no mouse can take it (angles of 1e30,
   // a depth of exactly zero); the program reads it at its next step.
   scene::ViewParameters& ViewForTesting() { return view_; }
-  // The message that came with the end, empty for a normal one.
-  const std::string& ExitMessage() const { return exitMessage_; }
 
  private:
   using BitmapRoutine = void (*)(platform::Machine&, screens::ImageReader&);
@@ -47,7 +46,6 @@ class Program {
   screens::ImageReader imageReader_;
   platform::ImageBuffer logoImage_;
   platform::ImageBuffer titleImage_;
-  std::string exitMessage_;
 };
 
 }  // namespace app

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/program.h"
-#include "platform/program_exit.h"
+#include "platform/run_end.h"
 #include "platform/sdl/sdl_error.h"
 #include "platform/sdl/sdl_session.h"
 #include "platform/sdl/window_settings.h"
@@ -43,16 +43,17 @@ int main(int argc, char** argv) {
   }
 
   int status = 0;
+  bool programEnded = true;
   try {
     app::Program program(session->GetMachine());
-    status = program.Run();
-    if (!program.ExitMessage().empty()) std::cerr << "kelmorandite: " << program.ExitMessage() << '\n';
-  } catch (const platform::ProgramExit& end) {
+    const platform::RunEnd end = program.Run();
     status = end.status;
+    programEnded = end.cause == platform::StopCause::ProgramEnd;
+    if (!end.message.empty()) std::cerr << "kelmorandite: " << end.message << '\n';
   } catch (const platform::sdl::SdlError& error) {
     std::cerr << "kelmorandite: the window failed: " << error.what() << '\n';
     status = kStatusNoWindow;
   }
-  session->Finish(std::cout);
+  session->Finish(std::cout, programEnded);
   return status;
 }

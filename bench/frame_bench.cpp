@@ -24,9 +24,9 @@ using platform::Display;
 
 constexpr float kPiValue = 3.1415926f;
 
-class IdleHost : public platform::Host {
+class IdleBackend final : public platform::Backend {
  public:
-  void WaitForInput() override {}
+  void WaitForKey(platform::Machine&) override {}
 };
 
 // The display as the frame loop finds it: page 1 drawn on, the window over
@@ -129,8 +129,8 @@ BENCHMARK(BM_FrameStageProjections663);
 
 // The lines of a carpet frame in the initial view, as the carpet hands them over.
 void BM_FrameStageCarpetLines(benchmark::State& state) {
-  IdleHost host;
-  platform::Machine machine(host, nullptr, "");
+  IdleBackend backend;
+  platform::Machine machine(backend, nullptr, "");
   SetUpViewer(machine.display);
   // Record the lines of one carpet frame by drawing it once through a
   // display that keeps the ends: the carpet draws from p0 to p1 and p2.
@@ -168,8 +168,8 @@ BENCHMARK(BM_FrameStageCarpetLines);
 
 // The whole carpet generator: sines, projections, tests and lines.
 void BM_FrameStageDrawCarpet(benchmark::State& state) {
-  IdleHost host;
-  platform::Machine machine(host, nullptr, "");
+  IdleBackend backend;
+  platform::Machine machine(backend, nullptr, "");
   SetUpViewer(machine.display);
   scene::ViewParameters view = InitialView();
   for (auto _ : state) {

@@ -131,15 +131,15 @@ void BM_Place200x28(benchmark::State& state, PlaceAction action) {
 BENCHMARK_CAPTURE(BM_Place200x28, Copy, PlaceAction::Copy);
 BENCHMARK_CAPTURE(BM_Place200x28, Xor, PlaceAction::Xor);
 
-class IdleHost : public platform::Host {
+class IdleBackend final : public platform::Backend {
  public:
-  void WaitForInput() override { throw std::logic_error("no input in a benchmark"); }
+  void WaitForKey(platform::Machine&) override { throw std::logic_error("no input in a benchmark"); }
 };
 
 // The test before every statement, with nothing pending: per check.
 void BM_EventCheckNothingPending(benchmark::State& state) {
-  IdleHost host;
-  platform::Machine machine(host, nullptr, "");
+  IdleBackend backend;
+  platform::Machine machine(backend, nullptr, "");
   machine.ArmKeyTrap(1, [] {});
   machine.EnableKeyTrap(1);
   machine.EventCheck();

@@ -13,7 +13,7 @@
 #include "platform/mouse_driver.h"
 #include "platform/screen_picture.h"
 #include "platform/sdl/picture_painter.h"
-#include "platform/sdl/sdl_host.h"
+#include "platform/sdl/sdl_backend.h"
 
 namespace {
 
@@ -41,31 +41,25 @@ void BM_PaintPicture(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintPicture)->Args({640, 350})->Args({640, 480})->Args({1280, 960})->Args({2880, 2160});
 
-class NoInput : public platform::Host {
- public:
-  void WaitForInput() override {}
-};
-
 // A whole presentation as the frame loop makes it: the page copy onto the
 // displayed page, the picture read from the display, painted and shown, with
 // the pacing off.
 void BM_PresentPageCopy(benchmark::State& state) {
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
   platform::CountingMouseDriver mouse;
-  auto host = std::make_unique<platform::sdl::SdlHost>(0.0, mouse, nullptr);
-  SDL_SetWindowSize(host->Window(), static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  auto window = std::make_unique<platform::sdl::SdlBackend>(0.0, mouse, nullptr);
+  SDL_SetWindowSize(window->Window(), static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   SDL_PumpEvents();
-  auto machine = std::make_unique<platform::Machine>(*host, &mouse, "");
-  host->Attach(*machine);
+  auto machine = std::make_unique<platform::Machine>(*window, &mouse, "");
   platform::Display& display = machine->display;
   display.SetGraphicsMode();
   display.SelectPages(1, 0);
   display.SetWindow({0, 0}, {639, 349});
   for (int i = 0; i < 200; ++i) display.Line({0, static_cast<float>(i)}, {639, 349 - static_cast<float>(i)}, i % 16);
   for (auto _ : state) display.CopyPage(1, 0);
-  state.counters["paints_on_the_processor"] = host->PaintsOnTheProcessor() ? 1 : 0;
+  state.counters["paints_on_the_processor"] = window->PaintsOnTheProcessor() ? 1 : 0;
   machine.reset();
-  host.reset();
+  window.reset();
   SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
 }
 BENCHMARK(BM_PresentPageCopy)->Args({640, 480})->Args({1280, 960})->Unit(benchmark::kMicrosecond);

@@ -12,7 +12,7 @@
 #include "fuzz/byte_source.h"
 #include "fuzz/fuzz_entries.h"
 #include "platform/display.h"
-#include "platform/program_exit.h"
+#include "platform/run_end.h"
 
 namespace fuzz {
 namespace {
@@ -42,7 +42,7 @@ class DisplayHarness {
     const std::uint64_t stepsBefore = display_->PixelSteps();
     try {
       Dispatch(call);
-    } catch (const platform::ProgramExit& exit) {
+    } catch (const platform::RunEnd& exit) {
       // A refused argument ends the program the adapter's way; the message
       // is text, not drawing, so no invariant is checked for it.
       Require(exit.status == 255, "a refusal with status " + std::to_string(exit.status));

@@ -3,25 +3,21 @@
 // 16-bit limits per read and any buttons, at frames of the fuzzer's choice.
 // The run must end normally (status 0, in text mode) or reach the bound.
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/program.h"
+#include "app/scripted_run.h"
 #include "fuzz/byte_source.h"
 #include "fuzz/fuzz_entries.h"
-#include "platform/headless/scripted_host.h"
-#include "platform/machine.h"
-#include "platform/mouse_driver.h"
+#include "platform/headless/script.h"
 #include "platform/pc_keys.h"
+#include "platform/run_end.h"
 
 namespace fuzz {
 namespace {
 
 constexpr std::uint64_t kMaxFrames = 700;
 constexpr std::size_t kMaxEvents = 2000;
-
-struct FrameBound {};
 
 void Require(bool holds, const std::string& what) {
   if (!holds) throw InvariantBroken("whole run: " + what);
@@ -83,28 +79,18 @@ int WholeRunInput(const std::uint8_t* data, std::size_t size) {
   const bool mousePresent = (flags & 0x0E) != 0x0E;
   const std::uint64_t frameBound = 1 + bytes.Word() % kMaxFrames;
 
-  platform::CountingMouseDriver mouse(mousePresent);
-  platform::ScriptedHost host(Events(bytes), &mouse);
-  auto machine = std::make_unique<platform::Machine>(host, &mouse, tail);
-  auto program = std::make_unique<app::Program>(*machine);
-  host.afterPageCopy = [&](std::uint64_t pageCopies) {
-    Require(IsObjectName(program->State().objectName), "object name \"" + program->State().objectName + "\"");
-    Require(IsModeText(program->State().modeText), "mode text \"" + program->State().modeText + "\"");
-    Require(machine->keyboard.Count() <= platform::KeyboardBuffer::kCapacity, "an overfull keyboard buffer");
-    if (pageCopies >= frameBound) throw FrameBound{};
-  };
-  host.Attach(*machine);
-
-  int status = 0;
-  try {
-    status = program->Run();
-  } catch (const FrameBound&) {
-    return 0;
-  } catch (const platform::ScriptExhausted&) {
-    return 0;  // the script ran out while the program waited for a key
-  }
-  Require(status == 0, "ended with status " + std::to_string(status) + ": " + program->ExitMessage());
-  Require(machine->display.Mode() == platform::ScreenMode::Text, "ended outside text mode");
+  app::ScriptedRun run(Events(bytes), tail, mousePresent);
+  const app::ScriptedRunResult result = run.Run({frameBound, std::nullopt}, [&run](std::uint64_t) {
+    const app::ProgramState& state = run.Program().State();
+    Require(IsObjectName(state.objectName), "object name \"" + state.objectName + "\"");
+    Require(IsModeText(state.modeText), "mode text \"" + state.modeText + "\"");
+    Require(run.Machine().keyboard.Count() <= platform::KeyboardBuffer::kCapacity, "an overfull keyboard buffer");
+  });
+  // The bound, or the script run out while the program waited for a key.
+  if (result.cause != platform::StopCause::ProgramEnd) return 0;
+  const int status = result.status;
+  Require(status == 0, "ended with status " + std::to_string(status) + ": " + result.message);
+  Require(run.Machine().display.Mode() == platform::ScreenMode::Text, "ended outside text mode");
   return 0;
 }
 

@@ -8,7 +8,7 @@
 
 #include "platform/font.h"
 #include "platform/numeric.h"
-#include "platform/program_exit.h"
+#include "platform/run_end.h"
 
 namespace platform {
 namespace {
@@ -109,6 +109,8 @@ Display::Display() {
   for (TextCell& cell : text_) cell = TextCell{};
 }
 
+Display::Display(Listener& listener) : Display() { listener_ = &listener; }
+
 // ---------------------------------------------------------------- modes
 
 void Display::SetTextMode() {
@@ -122,7 +124,7 @@ void Display::SetTextMode() {
   displayedPage_ = 0;
   viewport_.reset();
   window_.reset();
-  if (observer_) observer_->DisplayChanged();
+  if (listener_ != nullptr) listener_->ScreenChanged();
 }
 
 void Display::SetGraphicsMode() {
@@ -137,7 +139,7 @@ void Display::SetGraphicsMode() {
   window_.reset();
   foreground_ = 15;
   background_ = 0;
-  if (observer_) observer_->DisplayChanged();
+  if (listener_ != nullptr) listener_->ScreenChanged();
 }
 
 // ---------------------------------------------------------------- pages
@@ -149,14 +151,14 @@ void Display::SelectPages(int drawingPage, int displayedPage) {
   drawingPage_ = drawingPage;
   displayedPage_ = displayedPage;
   foreground_ = 15;
-  if (observer_) observer_->DisplayChanged();
+  if (listener_ != nullptr) listener_->ScreenChanged();
 }
 
 void Display::CopyPage(int fromPage, int toPage) {
   if (fromPage < 0 || fromPage >= kPageCount || toPage < 0 || toPage >= kPageCount) IllegalFunctionCall();
   if (fromPage != toPage) pages_[static_cast<std::size_t>(toPage)] = pages_[static_cast<std::size_t>(fromPage)];
   ++pageCopyCount_;
-  if (observer_) observer_->PageCopied(fromPage, toPage);
+  if (listener_ != nullptr) listener_->PageCopied(toPage);
 }
 
 void Display::Clear() {
@@ -553,7 +555,7 @@ void Display::IllegalFunctionCall() {
   if (CurrentCursor().column != 1) NewLine();
   Write(kMessage);
   NewLine();
-  throw ProgramExit{255, std::string(kMessage)};
+  throw ProgramEnd(255, std::string(kMessage));
 }
 
 }  // namespace platform

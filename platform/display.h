@@ -28,14 +28,6 @@ struct TextCell {
   std::uint8_t background = 0;
 };
 
-// Told of every change that can alter what the monitor shows.
-class DisplayObserver {
- public:
-  virtual ~DisplayObserver() = default;
-  virtual void PageCopied(int fromPage, int toPage) = 0;
-  virtual void DisplayChanged() = 0;
-};
-
 class Display {
  public:
   static constexpr int kWidth = 640;
@@ -50,9 +42,18 @@ class Display {
   using Page = std::array<std::uint8_t, kWidth * kHeight>;
   using TextScreen = std::array<TextCell, kTextColumns * kTextRows>;
 
-  Display();
+  // Told of every change that can alter what the monitor shows. The machine
+  // is the one listener and passes each change on to its backend.
+  class Listener {
+   public:
+    virtual ~Listener() = default;
+    virtual void PageCopied(int toPage) = 0;
+    virtual void ScreenChanged() = 0;
+  };
 
-  void SetObserver(DisplayObserver* observer) { observer_ = observer; }
+  // A display of its own, as the tests make one, tells no one.
+  Display();
+  explicit Display(Listener& listener);
 
   // Modes.
   void SetTextMode();
@@ -134,7 +135,7 @@ class Display {
   static int ClampColour(int colour);
   Page& Drawing() { return pages_[static_cast<std::size_t>(drawingPage_)]; }
 
-  DisplayObserver* observer_ = nullptr;
+  Listener* listener_ = nullptr;
   ScreenMode mode_ = ScreenMode::Text;
   std::array<Page, kPageCount> pages_{};
   TextScreen text_{};

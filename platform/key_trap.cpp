@@ -26,12 +26,7 @@ bool KeyTrap::KeyDown(std::uint8_t scanCode) {
   return false;
 }
 
-void KeyTrap::TakePendingEvents() {
-  // Clear the flag before collecting, so that a key caught meanwhile raises it
-  // again and is acted on at the next boundary.
-  eventPending_.store(0, std::memory_order_relaxed);
-  if (pumpHook_) pumpHook_();
-
+void KeyTrap::RunCaughtHandler() {
   TrapRecord* queued = nullptr;
   for (TrapRecord& record : records_) {
     if (!record.occurred) continue;

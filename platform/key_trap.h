@@ -24,17 +24,17 @@ class KeyTrap {
   // and must not reach the keyboard buffer.
   bool KeyDown(std::uint8_t scanCode);
 
-  // The statement-boundary test: one load of one word when nothing waits.
-  void EventCheck() {
-    if (eventPending_.load(std::memory_order_relaxed) == 0) return;
-    TakePendingEvents();
-  }
-
-  // Raises the flag without an event, so that the next boundary calls the
-  // pump hook; safe from another thread. The window uses it to look at its
-  // event queue often while a long step runs.
+  // Raises the flag without an event, so that the next boundary pumps the
+  // backend's input; safe from another thread. The window uses it to look at
+  // its event queue often while a long step runs.
   void RequestPump() { eventPending_.store(1, std::memory_order_relaxed); }
-  void SetPumpHook(std::function<void()> hook) { pumpHook_ = std::move(hook); }
+
+  // The statement boundary's two halves, around the backend's pump (the
+  // machine's EventCheck): the flag is lowered before the pump, so that a key
+  // caught meanwhile raises it again and is acted on at the next boundary;
+  // then the handler of a key caught runs in place of the step.
+  void LowerFlag() { eventPending_.store(0, std::memory_order_relaxed); }
+  void RunCaughtHandler();
 
   bool IsOn(int keyNumber) const { return Record(keyNumber).on; }
   bool IsHeld(int keyNumber) const { return Record(keyNumber).held; }
@@ -50,7 +50,6 @@ class KeyTrap {
   };
   static constexpr std::uint8_t kScanCodes[] = {0x3B};
 
-  void TakePendingEvents();
   // Key numbers are checked by Arm and Enable; the queries read key 1 for any.
   static std::size_t Slot(int keyNumber) {
     return keyNumber >= kFirstKey && keyNumber <= kLastKey ? static_cast<std::size_t>(keyNumber - kFirstKey) : 0;
@@ -60,7 +59,6 @@ class KeyTrap {
 
   std::atomic<std::uint16_t> eventPending_{0};
   std::array<TrapRecord, kLastKey - kFirstKey + 1> records_{};
-  std::function<void()> pumpHook_;
 };
 
 }  // namespace platform

@@ -2,35 +2,43 @@
 
 namespace platform {
 
-Machine::Machine(Host& host, MouseDriver* mouseDriver, std::string commandLine)
-    : host_(host), mouseDriver_(mouseDriver), commandLine_(std::move(commandLine)) {}
+Machine::Machine(Backend& backend, MouseDriver* mouseDriver, std::string commandLine)
+    : backend_(backend), mouseDriver_(mouseDriver), commandLine_(std::move(commandLine)) {}
+
+void Machine::TakePendingEvents() {
+  keyTrap.LowerFlag();
+  backend_.Pump(*this);
+  keyTrap.RunCaughtHandler();
+}
 
 void Machine::KeyDown(KeyStroke stroke) {
   if (keyTrap.KeyDown(stroke.makeCode)) {
-    if (keyObserver_ != nullptr) keyObserver_->KeyTrapped(stroke);
+    backend_.KeyTrapped(*this, stroke);
     return;
   }
   keyboard.Push(stroke.key);
 }
 
+std::string Machine::Take(Key key) {
+  backend_.KeyTaken(*this, key);
+  return KeyText(key);
+}
+
 std::string Machine::PollKey() {
-  host_.PumpEvents();
+  backend_.Pump(*this);
   const auto key = keyboard.Pop();
   if (!key) return std::string();
-  if (keyObserver_ != nullptr) keyObserver_->KeyTaken(*key);
-  return KeyText(*key);
+  return Take(*key);
 }
 
 std::string Machine::WaitKey() {
-  host_.PumpEvents();
+  backend_.Pump(*this);
   while (keyboard.Empty()) {
     EventCheck();
-    host_.WaitForInput();
-    host_.PumpEvents();
+    backend_.WaitForKey(*this);
+    backend_.Pump(*this);
   }
-  const Key key = *keyboard.Pop();
-  if (keyObserver_ != nullptr) keyObserver_->KeyTaken(key);
-  return KeyText(key);
+  return Take(*keyboard.Pop());
 }
 
 std::string Machine::CommandTail() const {

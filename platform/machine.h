@@ -1,10 +1,12 @@
 #pragma once
 // The machine the program runs on: display, keyboard with its key trap,
 // random numbers, the mouse driver and the command line, as one object per
-// run. A backend (the window or the headless runner) supplies the Host.
+// run. It is made with its backend and tells it, on the program's thread,
+// of everything the outside can see; the backend outlives it.
 
 #include <string>
 
+#include "platform/backend.h"
 #include "platform/display.h"
 #include "platform/key_trap.h"
 #include "platform/keyboard.h"
@@ -14,32 +16,16 @@ namespace platform {
 
 class MouseDriver;
 
-// Told when the program takes a key from the buffer and when the trap catches
-// one, so that a recorder can stamp each with the moment it counted.
-class KeyObserver {
+class Machine : private Display::Listener {
  public:
-  virtual ~KeyObserver() = default;
-  virtual void KeyTaken(Key key) = 0;
-  virtual void KeyTrapped(KeyStroke stroke) = 0;
-};
-
-class Host {
- public:
-  virtual ~Host() = default;
-  // Deliver whatever the user has typed or moved since the last call.
-  virtual void PumpEvents() {}
-  // The program waits for a key and none is buffered: block until input may
-  // have arrived. A host that can never deliver one more key throws.
-  virtual void WaitForInput() = 0;
-};
-
-class Machine {
- public:
-  Machine(Host& host, MouseDriver* mouseDriver, std::string commandLine);
+  Machine(Backend& backend, MouseDriver* mouseDriver, std::string commandLine);
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
-  void EventCheck() { keyTrap.EventCheck(); }
+  // The statement-boundary test: one load of one word when nothing waits.
+  void EventCheck() {
+    if (keyTrap.EventPending()) TakePendingEvents();
+  }
 
   // Keyboard side: a key-down from the backend goes to the trap or the
   // buffer. The trap looks at the key's make code, which stays 3Bh for F1
@@ -58,20 +44,21 @@ class Machine {
   void ArmKeyTrap(int keyNumber, KeyTrap::Handler handler);
   void EnableKeyTrap(int keyNumber);
 
-  void SetKeyObserver(KeyObserver* observer) { keyObserver_ = observer; }
-
   MouseDriver* Mouse() const { return mouseDriver_; }
-  Host& GetHost() const { return host_; }
 
-  Display display;
+  Display display{static_cast<Display::Listener&>(*this)};
   KeyboardBuffer keyboard;
   KeyTrap keyTrap;
   RandomGenerator random;
 
  private:
-  Host& host_;
+  void TakePendingEvents();
+  void PageCopied(int toPage) override { backend_.PageCopied(*this, toPage); }
+  void ScreenChanged() override { backend_.ScreenChanged(*this); }
+  std::string Take(Key key);
+
+  Backend& backend_;
   MouseDriver* mouseDriver_;
-  KeyObserver* keyObserver_ = nullptr;
   std::string commandLine_;
 };
 

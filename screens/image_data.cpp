@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "platform/program_exit.h"
+#include "platform/run_end.h"
 #include "screens/image_table.h"
 #include "screens/logo_picture.h"
 #include "screens/title_picture.h"
@@ -32,7 +32,7 @@ static_assert(kImageData[0] == 66 && kImageData[1] == 0);
 static_assert(kImageData[kImageDataSize - 2] == 0xFF && kImageData[kImageDataSize - 1] == 0xFF);
 
 [[noreturn]] void FatalRead(const char* what, std::size_t offset) {
-  throw platform::ProgramExit{255, std::string("Image data: ") + what + " at byte " + std::to_string(offset)};
+  throw platform::ProgramEnd(255, std::string("Image data: ") + what + " at byte " + std::to_string(offset));
 }
 
 int HexDigitValue(std::uint8_t c) {

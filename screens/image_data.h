@@ -45,7 +45,7 @@ void SeekImageData(ImageReader& reader, std::uint16_t tag);
 // The value of the literal at the read position (0 to 15), moving past it and
 // its separator and on into the next record after a record's last literal.
 // A read on the end marker has no value: it ends the program with status 255
-// (platform::ProgramExit), as does a table that is not in the stored form.
+// (platform::RunEnd), as does a table that is not in the stored form.
 float ReadImageValue(ImageReader& reader);
 
 }  // namespace screens

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "app/texts.h"
-#include "platform/headless/scripted_host.h"
 #include "platform/pc_keys.h"
 #include "scene/carpet.h"
+#include "tests/support/fake_backend.h"
 #include "tests/support/program_run.h"
 #include "tests/support/screen_text.h"
 
@@ -15,7 +15,8 @@ using testing_support::ReadTextRow;
 
 TEST(HelpScreen, ShowsItsNineteenLinesAndWaitsForAKey) {
   ProgramRun run("");
-  EXPECT_THROW(run.Run(), platform::ScriptExhausted);
+  EXPECT_EQ(run.Run(), std::nullopt);
+  EXPECT_EQ(run.Cause(), platform::StopCause::ScriptExhausted);
   for (int row = 1; row <= 19; ++row) {
     std::string line(app::kHelpText[static_cast<std::size_t>(row - 1)]);
     line.erase(line.find_last_not_of(' ') + 1);
@@ -229,12 +230,14 @@ class FOneDuringReset : public platform::MouseDriver {
 TEST(QuitPath, FOneWhileStartUpIsInTextModeEndsWithoutCredits) {
   platform::Machine* machinePointer = nullptr;
   FOneDuringReset driver(machinePointer);
-  platform::ScriptedHost host(platform::ParseScript("0 key a\n"), nullptr);
-  platform::Machine machine(host, &driver, "");
+  testing_support::FakeBackend backend;
+  backend.TypeWhileWaiting(testing_support::CharacterStroke('a'));
+  platform::Machine machine(backend, &driver, "");
   machinePointer = &machine;
-  host.Attach(machine);
   app::Program program(machine);
-  EXPECT_EQ(program.Run(), 0);
+  const platform::RunEnd end = program.Run();
+  EXPECT_EQ(end.cause, platform::StopCause::ProgramEnd);
+  EXPECT_EQ(end.status, 0);
   EXPECT_EQ(machine.display.PageCopyCount(), 0u);
   EXPECT_EQ(machine.display.Mode(), platform::ScreenMode::Text);
   EXPECT_EQ(ReadTextRow(machine.display, 1), "");
@@ -250,10 +253,10 @@ TEST(QuitPath, FOneInsideAGeneratorEndsItThereAndNeverReturns) {
   run.onPageCopy = [&](std::uint64_t pageCopies) {
     if (pageCopies != 2) return;
     phaseAtStart = run.Program().View().wavePhase;
-    machine.keyTrap.SetPumpHook([&] {
-      if (++checks == 200) machine.KeyDown(platform::StrokeFor(platform::NamedKey::F1, {}));
-      machine.keyTrap.RequestPump();
-    });
+    run.onPump = [&](platform::Machine& pumped) {
+      if (++checks == 200) pumped.KeyDown(platform::StrokeFor(platform::NamedKey::F1, {}));
+      pumped.keyTrap.RequestPump();
+    };
     machine.keyTrap.RequestPump();
   };
   EXPECT_EQ(run.Run(), 0);

@@ -9,8 +9,8 @@
 #include "platform/display.h"
 #include "platform/image_buffer.h"
 #include "platform/machine.h"
-#include "platform/program_exit.h"
-#include "tests/support/fake_host.h"
+#include "platform/run_end.h"
+#include "tests/support/fake_backend.h"
 #include "tests/support/screen_text.h"
 
 namespace {
@@ -19,7 +19,7 @@ using platform::Display;
 using platform::ImageBuffer;
 using platform::Machine;
 using platform::PlaceAction;
-using platform::ProgramExit;
+using platform::RunEnd;
 
 // The viewer's screen: graphics, window (-160, -100)-(160, 100) over the
 // viewport (11, 16)-(629, 334).
@@ -51,7 +51,8 @@ TEST_P(IllegalFunctionCall, EndsTheProgramWithStatus255AndTheMessageOnANewLine) 
   try {
     GetParam().call(machine);
     FAIL() << "the call returned";
-  } catch (const ProgramExit& exit) {
+  } catch (const RunEnd& exit) {
+    EXPECT_EQ(exit.cause, platform::StopCause::ProgramEnd);
     EXPECT_EQ(exit.status, 255);
     EXPECT_EQ(exit.message, "Illegal function call");
   }

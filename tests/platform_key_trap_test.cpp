@@ -8,14 +8,14 @@
 #include "platform/key_trap.h"
 #include "platform/machine.h"
 #include "platform/pc_keys.h"
-#include "platform/program_exit.h"
-#include "tests/support/fake_host.h"
+#include "platform/run_end.h"
+#include "tests/support/fake_backend.h"
 
 namespace {
 
 using platform::KeyModifiers;
 using platform::NamedKey;
-using platform::ProgramExit;
+using platform::RunEnd;
 using testing_support::CharacterStroke;
 using testing_support::F1Stroke;
 using testing_support::FakeMachine;
@@ -108,14 +108,13 @@ TEST_F(KeyTrapTest, SeveralPressesBeforeABoundaryMakeOneHandlerCall) {
 TEST_F(KeyTrapTest, NothingPendingMakesTheCheckDoNothing) {
   ArmAndEnable();
   machine.EventCheck();
-  int pumps = 0;
-  machine.keyTrap.SetPumpHook([&] { ++pumps; });
+  const int pumpsBefore = fake.backend.PumpCount();
   for (int step = 0; step < 1000; ++step) machine.EventCheck();
-  EXPECT_EQ(pumps, 0);
+  EXPECT_EQ(fake.backend.PumpCount(), pumpsBefore);
   EXPECT_EQ(handlerCalls, 0);
   machine.keyTrap.RequestPump();
   machine.EventCheck();
-  EXPECT_EQ(pumps, 1);
+  EXPECT_EQ(fake.backend.PumpCount(), pumpsBefore + 1);
   EXPECT_EQ(handlerCalls, 0);
 }
 
@@ -150,14 +149,14 @@ TEST_F(HeldTrap, RecordsF1WhileHeldButActsOnItOnlyAfterTheHandlerReturns) {
 TEST_F(KeyTrapTest, AHandlerThatEndsTheProgramUnwindsOutOfTheCheckAndStaysHeld) {
   machine.ArmKeyTrap(kF1, [this] {
     ++handlerCalls;
-    throw ProgramExit{0, ""};
+    throw platform::ProgramEnd(0);
   });
   machine.EnableKeyTrap(kF1);
   machine.KeyDown(F1Stroke());
   try {
     machine.EventCheck();
     FAIL() << "the check returned";
-  } catch (const ProgramExit& exit) {
+  } catch (const RunEnd& exit) {
     EXPECT_EQ(exit.status, 0);
   }
   EXPECT_EQ(handlerCalls, 1);
@@ -170,12 +169,12 @@ TEST_F(KeyTrapTest, AHandlerThatEndsTheProgramUnwindsOutOfTheCheckAndStaysHeld) 
 }
 
 TEST_F(KeyTrapTest, F1TypedDuringAKeyWaitRunsTheHandlerFromTheWait) {
-  machine.ArmKeyTrap(kF1, [] { throw ProgramExit{0, ""}; });
+  machine.ArmKeyTrap(kF1, [] { throw platform::ProgramEnd(0); });
   machine.EnableKeyTrap(kF1);
   machine.EventCheck();
-  fake.host.TypeWhileWaiting(F1Stroke());
-  fake.host.TypeWhileWaiting(CharacterStroke('k'));
-  EXPECT_THROW(machine.WaitKey(), ProgramExit);
+  fake.backend.TypeWhileWaiting(F1Stroke());
+  fake.backend.TypeWhileWaiting(CharacterStroke('k'));
+  EXPECT_THROW(machine.WaitKey(), RunEnd);
   EXPECT_EQ(machine.PollKey(), "");  // neither F1 nor the key after it was read
 }
 

@@ -7,7 +7,8 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/pc_keys.h"
-#include "tests/support/fake_host.h"
+#include "platform/run_end.h"
+#include "tests/support/fake_backend.h"
 
 namespace {
 
@@ -16,7 +17,6 @@ using platform::KeyboardBuffer;
 using platform::NamedKey;
 using testing_support::CharacterStroke;
 using testing_support::FakeMachine;
-using testing_support::NoInputLeft;
 
 Key Character(char c) { return Key{c, 0}; }
 
@@ -55,13 +55,13 @@ TEST(KeyboardBuffer, TakesKeysAgainOnceOneIsRead) {
 TEST(KeyPoll, NeverWaitsAndGivesEmptyTextWhenNoKeyIsWaiting) {
   FakeMachine fake;
   EXPECT_EQ(fake.machine.PollKey(), "");
-  EXPECT_EQ(fake.host.WaitCount(), 0);
+  EXPECT_EQ(fake.backend.WaitCount(), 0);
   fake.machine.KeyDown(CharacterStroke('+'));
   fake.machine.KeyDown(CharacterStroke('='));
   EXPECT_EQ(fake.machine.PollKey(), "+");
   EXPECT_EQ(fake.machine.PollKey(), "=");
   EXPECT_EQ(fake.machine.PollKey(), "");
-  EXPECT_EQ(fake.host.WaitCount(), 0);
+  EXPECT_EQ(fake.backend.WaitCount(), 0);
 }
 
 TEST(KeyPoll, DropsKeysTypedIntoAFullBuffer) {
@@ -110,17 +110,17 @@ TEST(KeyWait, ReturnsABufferedKeyAtOnce) {
   FakeMachine fake;
   fake.machine.KeyDown(CharacterStroke('q'));
   EXPECT_EQ(fake.machine.WaitKey(), "q");
-  EXPECT_EQ(fake.host.WaitCount(), 0);
+  EXPECT_EQ(fake.backend.WaitCount(), 0);
 }
 
 TEST(KeyWait, WaitsForTheNextKeyTyped) {
   FakeMachine fake;
-  fake.host.TypeWhileWaiting(CharacterStroke('x'));
-  fake.host.TypeWhileWaiting(platform::StrokeFor(NamedKey::F1, platform::KeyModifiers{}));
+  fake.backend.TypeWhileWaiting(CharacterStroke('x'));
+  fake.backend.TypeWhileWaiting(platform::StrokeFor(NamedKey::F1, platform::KeyModifiers{}));
   EXPECT_EQ(fake.machine.WaitKey(), "x");
   EXPECT_EQ(fake.machine.WaitKey(), std::string({'\0', '\x3B'}));  // the trap is off: F1 is a key
-  EXPECT_EQ(fake.host.WaitCount(), 2);
-  EXPECT_THROW(fake.machine.WaitKey(), NoInputLeft);
+  EXPECT_EQ(fake.backend.WaitCount(), 2);
+  EXPECT_THROW(fake.machine.WaitKey(), platform::RunEnd);
 }
 
 TEST(CommandTail, IsUpperCasedWithoutLeadingBlanks) {
@@ -133,8 +133,8 @@ TEST(CommandTail, IsUpperCasedWithoutLeadingBlanks) {
       {"mIxEd 123 ~", "MIXED 123 ~"},
   };
   for (const auto& [line, tail] : cases) {
-    testing_support::FakeHost host;
-    platform::Machine machine(host, nullptr, line);
+    testing_support::FakeBackend backend;
+    platform::Machine machine(backend, nullptr, line);
     EXPECT_EQ(machine.CommandTail(), tail) << '"' << line << '"';
   }
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/scripted_host.h"
+#include "platform/headless/script.h"
 #include "tests/support/program_run.h"
 
 namespace {
@@ -25,8 +25,8 @@ constexpr std::uint64_t kIntroFrames = 219;
 bool HasColon(const std::string& tail) { return tail.find(':') != std::string::npos; }
 
 void ExpectNormalEnd(ProgramRun& run, std::optional<int> status) {
-  ASSERT_EQ(status, std::optional<int>(0)) << run.Program().ExitMessage();
-  EXPECT_EQ(run.Program().ExitMessage(), "");
+  ASSERT_EQ(status, std::optional<int>(0)) << run.ExitMessage();
+  EXPECT_EQ(run.ExitMessage(), "");
   const Display& display = run.Machine().display;
   EXPECT_EQ(display.Mode(), platform::ScreenMode::Text);
   EXPECT_EQ(display.Foreground(), 7);
@@ -306,7 +306,8 @@ INSTANTIATE_TEST_SUITE_P(IntroAndFirstViewerFrames, FOneAtEveryEarlyFrame, testi
 
 TEST(ScriptThatEnds, WhileTheProgramWaitsForAKeyStopsTheRunInsteadOfHanging) {
   ProgramRun run("");
-  EXPECT_THROW(run.Run(), platform::ScriptExhausted);
+  EXPECT_EQ(run.Run(), std::nullopt);
+  EXPECT_EQ(run.Cause(), platform::StopCause::ScriptExhausted);
   EXPECT_EQ(run.Frames().size(), 0u);
   EXPECT_EQ(run.Machine().display.Mode(), platform::ScreenMode::Text);
 }

@@ -7,15 +7,15 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
-#include <memory>
 #include <numbers>
 #include <string>
 
-#include "app/program.h"
-#include "platform/headless/scripted_host.h"
+#include "app/scripted_run.h"
+#include "platform/headless/script.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
 #include "platform/pc_keys.h"
+#include "platform/run_end.h"
 #include "scene/carpet.h"
 
 namespace {
@@ -50,10 +50,9 @@ TEST(Soak, AMillionFramesOfVariedInputKeepMemoryFlatAndTheRippleMovingAndEndNorm
   constexpr std::uint64_t kRippleWatch = 10'000;  // the last frames, all carpet
   const double rippleStep = 221.0 * scene::kWavePhaseStep;
 
-  platform::CountingMouseDriver mouse;
-  platform::ScriptedHost host(platform::ParseScript("0 key space\n"), &mouse);
-  auto machine = std::make_unique<platform::Machine>(host, &mouse, ":");
-  auto program = std::make_unique<app::Program>(*machine);
+  app::ScriptedRun run(platform::ParseScript("0 key space\n"), ":", true);
+  platform::Machine& machine = run.Machine();
+  platform::CountingMouseDriver& mouse = run.Mouse();
 
   Lcg random;
   long peakAfter10k = 0, peakAfterMillion = 0, peakSeen = 0;
@@ -65,9 +64,9 @@ TEST(Soak, AMillionFramesOfVariedInputKeepMemoryFlatAndTheRippleMovingAndEndNorm
   std::string lastName;
   int buttons = 0;
 
-  host.afterPageCopy = [&](std::uint64_t frame) {
-    const app::ProgramState& state = program->State();
-    const scene::ViewParameters& view = program->View();
+  const auto onPageCopy = [&](std::uint64_t frame) {
+    const app::ProgramState& state = run.Program().State();
+    const scene::ViewParameters& view = run.Program().View();
     // The ripple's speed over the last frames: one carpet pass apart.
     if (frame > kFrames - kRippleWatch && state.objectName == "carpet" && lastName == "carpet") {
       const double step = std::remainder(static_cast<double>(view.wavePhase) - lastPhase, 2 * std::numbers::pi);
@@ -93,7 +92,7 @@ TEST(Soak, AMillionFramesOfVariedInputKeepMemoryFlatAndTheRippleMovingAndEndNorm
       // Measured before the way out, whose first exception brings in the
       // unwinder's pages.
       peakAfterMillion = PeakResidentKb();
-      machine->KeyDown(platform::StrokeFor(platform::NamedKey::F1, {}));
+      machine.KeyDown(platform::StrokeFor(platform::NamedKey::F1, {}));
       return;
     }
 
@@ -102,7 +101,7 @@ TEST(Soak, AMillionFramesOfVariedInputKeepMemoryFlatAndTheRippleMovingAndEndNorm
       // Every key the viewer knows, every button code, large and small motion.
       if (random.Next() % 7 == 0) {
         constexpr char kKeys[] = {'+', '-', '=', 'q', ' '};
-        machine->KeyDown(platform::StrokeForCharacter(kKeys[random.Next() % 5], {}));
+        machine.KeyDown(platform::StrokeForCharacter(kKeys[random.Next() % 5], {}));
       }
       if (frame % 50 == 0) buttons = random.Between(0, 7);
       const int reach = random.Next() % 11 == 0 ? 32767 : 300;
@@ -112,7 +111,7 @@ TEST(Soak, AMillionFramesOfVariedInputKeepMemoryFlatAndTheRippleMovingAndEndNorm
     }
     // The carpet stretch: step on to the carpet, then turn it about and keep
     // it within reach.
-    if (state.objectName != "carpet") machine->KeyDown(platform::StrokeForCharacter('+', {}));
+    if (state.objectName != "carpet") machine.KeyDown(platform::StrokeForCharacter('+', {}));
     const int mode = static_cast<int>(inBlock / 997 % 3);  // left, right, or none
     const int dx = random.Between(-20, 20), dy = random.Between(-20, 20);
     if (view.distance < 8 || view.distance > 60 || std::fabs(view.offsetX) > 10 || std::fabs(view.offsetY) > 10) {
@@ -129,13 +128,12 @@ TEST(Soak, AMillionFramesOfVariedInputKeepMemoryFlatAndTheRippleMovingAndEndNorm
     mouse.SetButtons(mode == 0 ? 1 : mode == 1 ? 2 : 0);
     mouse.AddMotion(dx, dy);
   };
-  host.Attach(*machine);
+  const app::ScriptedRunResult result = run.Run({}, onPageCopy);
 
-  const int status = program->Run();
-
-  EXPECT_EQ(status, 0) << program->ExitMessage();
-  EXPECT_EQ(machine->display.Mode(), platform::ScreenMode::Text);
-  EXPECT_EQ(machine->display.PageCopyCount(), kFrames);
+  EXPECT_EQ(result.cause, platform::StopCause::ProgramEnd);
+  EXPECT_EQ(result.status, 0) << result.message;
+  EXPECT_EQ(machine.display.Mode(), platform::ScreenMode::Text);
+  EXPECT_EQ(result.pageCopies, kFrames);
   ASSERT_GT(peakAfter10k, 0);
   EXPECT_EQ(peakAfterMillion, peakAfter10k)
       << "peak resident size in kB after 10,000 and after 1,000,000 frames; it last grew by frame " << lastGrowth;

@@ -3,18 +3,17 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/headless/scripted_host.h"
 #include "platform/numeric.h"
 #include "scene/carpet.h"
 #include "scene/point_objects.h"
+#include "tests/support/fake_backend.h"
 
 namespace {
 
 // A machine in the viewer's graphics set-up, with the initial view.
 class ObjectTest : public testing::Test {
  protected:
-  ObjectTest() : host_({}, nullptr), machine_(host_, nullptr, "") {
-    host_.Attach(machine_);
+  ObjectTest() : machine_(backend_, nullptr, "") {
     machine_.display.SetGraphicsMode();
     machine_.display.SelectPages(1, 0);
     machine_.display.SetWindow({-160, -100}, {160, 100});
@@ -41,7 +40,7 @@ class ObjectTest : public testing::Test {
     return lit;
   }
 
-  platform::ScriptedHost host_;
+  testing_support::FakeBackend backend_;
   platform::Machine machine_;
   scene::ViewParameters view_;
 };

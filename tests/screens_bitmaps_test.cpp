@@ -13,7 +13,7 @@
 #include "screens/bitmaps.h"
 #include "screens/image_data.h"
 #include "screens/image_table.h"
-#include "tests/support/fake_host.h"
+#include "tests/support/fake_backend.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/program_exit.h"
+#include "platform/run_end.h"
 #include "screens/image_data.h"
 
 namespace {
@@ -135,7 +135,7 @@ TEST(ImageReader, GivesSevenThousandSixteenValuesAndThenEndsTheProgramAtTheEndMa
   try {
     ReadImageValue(reader);
     FAIL() << "a read on the end marker returned";
-  } catch (const platform::ProgramExit& end) {
+  } catch (const platform::RunEnd& end) {
     EXPECT_EQ(end.status, 255);
     EXPECT_NE(end.message.find("end marker"), std::string::npos) << end.message;
   }
@@ -156,12 +156,12 @@ TEST(ImageReader, EndsTheProgramOnATableThatIsNotInTheStoredForm) {
   };
   for (const Case& c : cases) {
     ImageReader reader(c.bytes);
-    EXPECT_THROW(ReadImageValue(reader), platform::ProgramExit) << c.name;
+    EXPECT_THROW(ReadImageValue(reader), platform::RunEnd) << c.name;
   }
   const std::vector<std::uint8_t> good = {4, 0, ' ', ' ', '&', 'H', 'a', 0, 0xFF, 0xFF};
   ImageReader reader(good);
   EXPECT_EQ(ReadImageValue(reader), 10.0f);
-  EXPECT_THROW(ReadImageValue(reader), platform::ProgramExit);
+  EXPECT_THROW(ReadImageValue(reader), platform::RunEnd);
 }
 
 // A picture as the reader gives it back, from the block's first record.

@@ -11,13 +11,14 @@
 
 #include "platform/display.h"
 #include "platform/image_buffer.h"
+#include "platform/observed_backend.h"
 #include "platform/pc_keys.h"
 #include "screens/bitmaps.h"
 #include "screens/credit_texts.h"
 #include "screens/credits.h"
 #include "screens/image_data.h"
 #include "screens/intro.h"
-#include "tests/support/fake_host.h"
+#include "tests/support/fake_backend.h"
 #include "tests/support/program_run.h"
 #include "tests/support/screen_text.h"
 
@@ -27,21 +28,15 @@ using platform::Display;
 using platform::ImageBuffer;
 
 // Called after every page copy with the number of copies so far.
-class CopyWatcher : public platform::DisplayObserver {
+class CopyWatcher final : public platform::MachineObserver {
  public:
-  explicit CopyWatcher(Display& display) : display_(display) { display.SetObserver(this); }
-  ~CopyWatcher() override { display_.SetObserver(nullptr); }
-  void PageCopied(int, int) override {
-    foregrounds.push_back(display_.Foreground());
-    if (onCopy) onCopy(display_.PageCopyCount());
+  void PageCopied(platform::Machine& machine, int) override {
+    foregrounds.push_back(machine.display.Foreground());
+    if (onCopy) onCopy(machine.display.PageCopyCount());
   }
-  void DisplayChanged() override {}
 
   std::function<void(std::uint64_t)> onCopy;
   std::vector<int> foregrounds;  // the text colour at each copy
-
- private:
-  Display& display_;
 };
 
 // A drawn bitmap as the reference a placed image is compared with.
@@ -199,10 +194,11 @@ struct Sequence {
     };
   }
 
-  testing_support::FakeMachine fake;
-  platform::Machine& machine = fake.machine;
+  testing_support::FakeBackend backend;
+  CopyWatcher watcher;
+  platform::ObservedBackend watched{backend, {watcher}};
+  platform::Machine machine{watched, nullptr, ""};
   Display& display = machine.display;
-  CopyWatcher watcher{display};
   screens::ImageReader reader;
   ImageBuffer logoImage;
   ImageBuffer titleImage;
@@ -366,15 +362,15 @@ TEST(FOneBeforeTheCaptures, LeadsToTheCreditsWithoutEitherImage) {
   platform::Machine& machine = run.Machine();
   // F1 well into the drawing of the title on the hidden page 1.
   int boundaries = 0;
-  machine.keyTrap.SetPumpHook([&] {
-    const Display& display = machine.display;
+  run.onPump = [&](platform::Machine& pumped) {
+    const Display& display = pumped.display;
     if (boundaries == 2000) return;
     if (display.Mode() == platform::ScreenMode::Graphics && display.DrawingPage() == 1 && ++boundaries == 2000) {
-      machine.KeyDown(testing_support::F1Stroke());
+      pumped.KeyDown(testing_support::F1Stroke());
       return;
     }
-    machine.keyTrap.RequestPump();
-  });
+    pumped.keyTrap.RequestPump();
+  };
   machine.keyTrap.RequestPump();
   run.onPageCopy = [&](std::uint64_t copies) {
     if (copies == 60) {

@@ -12,7 +12,7 @@
 #include "platform/random_generator.h"
 #include "screens/phase_clock.h"
 #include "screens/star_field.h"
-#include "tests/support/fake_host.h"
+#include "tests/support/fake_backend.h"
 
 namespace {
 

@@ -11,9 +11,12 @@
 
 #include "platform/display.h"
 #include "platform/headless/script.h"
+#include "platform/machine.h"
 #include "platform/mouse_driver.h"
+#include "platform/observed_backend.h"
 #include "platform/sdl/input_recorder.h"
 #include "platform/sdl/key_translation.h"
+#include "tests/support/fake_backend.h"
 
 namespace {
 
@@ -176,25 +179,28 @@ TEST(ScriptKeyNames, NameATrappedStrokeByItsMakeCode) {
   }
 }
 
-// A display whose page-copy count a test can move on.
-struct CountingDisplay {
-  platform::Display display;
+// A machine with the recorder riding along, whose page-copy count a test
+// can move on.
+struct RecordedMachine {
+  explicit RecordedMachine(std::ostream& script) : recorder(script) { machine.display.SetGraphicsMode(); }
   void CopyTimes(int count) {
-    display.SetGraphicsMode();
-    for (int i = 0; i < count; ++i) display.CopyPage(1, 0);
+    for (int i = 0; i < count; ++i) machine.display.CopyPage(1, 0);
   }
+  testing_support::FakeBackend backend;
+  platform::sdl::InputRecorder recorder;
+  platform::ObservedBackend observed{backend, {recorder}};
+  platform::Machine machine{observed, nullptr, ""};
 };
 
 TEST(InputRecorder, StampsKeysWithThePageCopyCountAtWhichTheyWereTaken) {
   std::ostringstream script;
-  CountingDisplay counter;
-  platform::sdl::InputRecorder recorder(script);
-  recorder.Watch(counter.display);
-  recorder.KeyTaken(Key{'x', 0x2D});
-  counter.CopyTimes(12);
-  recorder.KeyTaken(Key{'+', 0x0D});
-  recorder.KeyTrapped(KeyStroke{0x3B, platform::ExtendedKey(0x54)});
-  recorder.KeyTaken(Key{'\x1b', 0x01});
+  RecordedMachine recorded(script);
+  platform::Machine& machine = recorded.machine;
+  recorded.recorder.KeyTaken(machine, Key{'x', 0x2D});
+  recorded.CopyTimes(12);
+  recorded.recorder.KeyTaken(machine, Key{'+', 0x0D});
+  recorded.recorder.KeyTrapped(machine, KeyStroke{0x3B, platform::ExtendedKey(0x54)});
+  recorded.recorder.KeyTaken(machine, Key{'\x1b', 0x01});
   EXPECT_EQ(script.str(), "0 key x\n12 key +\n12 key f1\n12 key esc\n");
   EXPECT_NO_THROW(platform::ParseScript(script.str()));
 }
@@ -212,11 +218,9 @@ TEST(InputRecorder, HeaderSaysHowToReplayTheRun) {
 
 TEST(RecordingMouseDriver, WritesEachReadAsTheMotionAndButtonsItReturned) {
   std::ostringstream script;
-  CountingDisplay counter;
-  platform::sdl::InputRecorder recorder(script);
-  recorder.Watch(counter.display);
+  RecordedMachine counter(script);
   platform::CountingMouseDriver mouse;
-  platform::sdl::RecordingMouseDriver recording(mouse, recorder);
+  platform::sdl::RecordingMouseDriver recording(mouse, counter.recorder);
 
   const auto read = [&] {
     platform::MouseRegisters motion;

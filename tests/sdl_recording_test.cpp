@@ -23,6 +23,9 @@
 #include <vector>
 
 #include "app/program.h"
+#include "platform/backend.h"
+#include "platform/machine.h"
+#include "platform/run_end.h"
 #include "platform/screen_picture.h"
 #include "platform/sdl/sdl_session.h"
 #include "platform/sdl/window_settings.h"
@@ -45,6 +48,18 @@ std::string Hex(std::uint64_t value) {
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
   return text;
 }
+
+// The picture after every page copy, once the window has shown it.
+class LivePictures final : public platform::MachineObserver {
+ public:
+  explicit LivePictures(std::vector<std::pair<std::uint64_t, std::string>>& pictures) : pictures_(pictures) {}
+  void PageCopied(platform::Machine& machine, int) override {
+    pictures_.emplace_back(machine.display.PageCopyCount(), Hex(PictureHash(platform::RenderScreen(machine.display))));
+  }
+
+ private:
+  std::vector<std::pair<std::uint64_t, std::string>>& pictures_;
+};
 
 // The user at the keyboard and the mouse, in real time, from a thread of its
 // own (SDL's event queue takes events from any thread).
@@ -126,10 +141,8 @@ TEST(Recording, ASessionInTheWindowReplaysPictureForPictureInTheHeadlessRunner) 
   int status = -1;
   bool endedByUser = false;
   {
-    platform::sdl::SdlSession session(settings, "");
-    session.Host().afterPageCopy = [&](std::uint64_t pageCopies) {
-      live.emplace_back(pageCopies, Hex(PictureHash(platform::RenderScreen(session.GetMachine().display))));
-    };
+    LivePictures watcher(live);
+    platform::sdl::SdlSession session(settings, "", {watcher});
     std::atomic<bool> runEnded{false};
     std::thread user([&runEnded] {
       SyntheticUser person(runEnded);
@@ -162,13 +175,14 @@ TEST(Recording, ASessionInTheWindowReplaysPictureForPictureInTheHeadlessRunner) 
     });
     {
       app::Program program(session.GetMachine());
-      status = program.Run();
+      const platform::RunEnd end = program.Run();
+      status = end.status;
+      endedByUser = end.cause != platform::StopCause::ProgramEnd;
     }
     runEnded = true;
     user.join();
-    endedByUser = session.Host().EndedByUser();
     std::ostringstream terminal;
-    session.Finish(terminal);
+    session.Finish(terminal, !endedByUser);
   }
   SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
 

@@ -22,9 +22,9 @@ constexpr int kLogoWidth = 118;
 constexpr int kLogoHeight = 11;
 constexpr int kFrameColour = 9;  // the viewer's frame box
 
-class NoInput : public platform::Host {
+class NoInput final : public platform::Backend {
  public:
-  void WaitForInput() override { throw std::logic_error("the logo waits for no key"); }
+  void WaitForKey(platform::Machine&) override { throw std::logic_error("the logo waits for no key"); }
 };
 
 }  // namespace
@@ -34,8 +34,8 @@ int main(int argc, char** argv) {
     std::cerr << "usage: make_icon FILE.png\n";
     return 2;
   }
-  NoInput host;
-  platform::Machine machine(host, nullptr, "");
+  NoInput backend;
+  platform::Machine machine(backend, nullptr, "");
   platform::Display& display = machine.display;
   display.SetGraphicsMode();
   display.SetWindow({0, 0}, {639, 349});

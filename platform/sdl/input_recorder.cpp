@@ -71,7 +71,7 @@ void InputRecorder::WriteHeader(const std::string& commandLine, bool mousePresen
 }
 
 void InputRecorder::WriteKey(const std::optional<std::string>& name, Key key) {
-  const std::uint64_t frame = Frame();
+  const std::uint64_t frame = pageCopies_;
   if (name) {
     script_ << frame << " key " << *name << '\n';
   } else {
@@ -82,14 +82,22 @@ void InputRecorder::WriteKey(const std::optional<std::string>& name, Key key) {
   script_.flush();
 }
 
-void InputRecorder::KeyTaken(Key key) { WriteKey(ScriptKeyName(key), key); }
+void InputRecorder::PageCopied(Machine& machine, int) { pageCopies_ = machine.display.PageCopyCount(); }
 
-void InputRecorder::KeyTrapped(KeyStroke stroke) { WriteKey(ScriptKeyName(stroke), stroke.key); }
+void InputRecorder::KeyTaken(Machine& machine, Key key) {
+  pageCopies_ = machine.display.PageCopyCount();
+  WriteKey(ScriptKeyName(key), key);
+}
+
+void InputRecorder::KeyTrapped(Machine& machine, KeyStroke stroke) {
+  pageCopies_ = machine.display.PageCopyCount();
+  WriteKey(ScriptKeyName(stroke), stroke.key);
+}
 
 void InputRecorder::MouseRead(int dxMickeys, int dyMickeys, int buttons) {
   // A read with no motion and the buttons the runner already holds needs no line.
   if (dxMickeys == 0 && dyMickeys == 0 && buttons == heldButtons_) return;
-  script_ << Frame() << " mouse " << dxMickeys << ' ' << dyMickeys << ' ' << buttons << '\n';
+  script_ << pageCopies_ << " mouse " << dxMickeys << ' ' << dyMickeys << ' ' << buttons << '\n';
   script_.flush();
   heldButtons_ = buttons;
 }

@@ -11,7 +11,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/display.h"
+#include "platform/backend.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
@@ -24,29 +24,31 @@ std::optional<std::string> ScriptKeyName(Key key);
 // The script's name of a stroke caught by the trap ("f1").
 std::optional<std::string> ScriptKeyName(const KeyStroke& stroke);
 
-class InputRecorder : public KeyObserver {
+// Rides along with the window's backend and writes what it is told.
+class InputRecorder final : public MachineObserver {
  public:
-  // The script goes to `script`; the counts are read from the display
-  // watched (0 until one is).
+  // The script goes to `script`.
   explicit InputRecorder(std::ostream& script) : script_(script) {}
-  void Watch(const Display& display) { display_ = &display; }
 
   // Comment lines at the head: how to replay the run.
   void WriteHeader(const std::string& commandLine, bool mousePresent);
 
-  void KeyTaken(Key key) override;
-  void KeyTrapped(KeyStroke stroke) override;
+  void PageCopied(Machine& machine, int toPage) override;
+  void KeyTaken(Machine& machine, Key key) override;
+  // F1 is caught while the window pumps, which may be in the middle of a
+  // page copy's presentation: its count is the machine's, read at once.
+  void KeyTrapped(Machine& machine, KeyStroke stroke) override;
   // One frame-loop read: the motion of function 0Bh and the buttons of
-  // function 3 that followed it.
+  // function 3 that followed it. The program reads the mouse between page
+  // copies, so the count is the one of the last copy told.
   void MouseRead(int dxMickeys, int dyMickeys, int buttons);
 
  private:
   void WriteKey(const std::optional<std::string>& name, Key key);
-  std::uint64_t Frame() const { return display_ != nullptr ? display_->PageCopyCount() : 0; }
 
   std::ostream& script_;
-  const Display* display_ = nullptr;
-  int heldButtons_ = 0;  // what the runner's driver holds after the last line
+  std::uint64_t pageCopies_ = 0;  // as the machine last told it
+  int heldButtons_ = 0;           // what the runner's driver holds after the last line
 };
 
 // Stands between the program and the real driver and tells the recorder what

@@ -1,19 +1,23 @@
 #pragma once
 // One run in the window, wired: the Ctrl+C handler, the mouse driver, the
-// window, the machine, the recorder when one is asked for, and the pump
-// ticker, in the order in which they must come and go.
+// window, the recorder when one is asked for, the machine and the pump
+// ticker. Each part is made after the parts it uses and goes before them.
 
 #include <fstream>
-#include <memory>
+#include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "platform/backend.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
+#include "platform/observed_backend.h"
 #include "platform/sdl/input_recorder.h"
 #include "platform/sdl/interrupt_signal.h"
 #include "platform/sdl/pump_ticker.h"
-#include "platform/sdl/sdl_host.h"
+#include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/window_settings.h"
 
 namespace platform::sdl {
@@ -21,28 +25,37 @@ namespace platform::sdl {
 class SdlSession {
  public:
   // Throws SdlError when no window can be opened, std::runtime_error when the
-  // recording cannot be written.
-  SdlSession(const WindowSettings& settings, std::string commandLine);
-  ~SdlSession();
+  // recording cannot be written. `observers` are told every call the machine
+  // makes of the window, after the window and the recorder; they must
+  // outlive the session.
+  SdlSession(const WindowSettings& settings, std::string commandLine,
+             std::vector<std::reference_wrapper<MachineObserver>> observers = {});
   SdlSession(const SdlSession&) = delete;
   SdlSession& operator=(const SdlSession&) = delete;
 
-  Machine& GetMachine() { return *machine_; }
-  SdlHost& Host() { return *host_; }
+  Machine& GetMachine() { return machine_; }
+  SdlBackend& Window() { return window_; }
 
-  // After the run: when the program left text on the screen, that text goes
-  // to `terminal`, as DOS left it behind; the recording is closed.
-  void Finish(std::ostream& terminal);
+  // After the run: when the program itself ended it and left text on the
+  // screen, that text goes to `terminal`, as DOS left it behind; the
+  // recording is closed.
+  void Finish(std::ostream& terminal, bool programEnded);
 
  private:
+  static std::ofstream OpenRecording(const WindowSettings& settings);
+  std::vector<std::reference_wrapper<MachineObserver>> Watchers(
+      std::vector<std::reference_wrapper<MachineObserver>> observers);
+  MouseDriver& ProgramMouse();
+
   InterruptSignal interrupt_;
   CountingMouseDriver mouse_;
   std::ofstream recordingFile_;
-  std::unique_ptr<SdlHost> host_;
-  std::unique_ptr<Machine> machine_;
-  std::unique_ptr<InputRecorder> recorder_;
-  std::unique_ptr<RecordingMouseDriver> recordingMouse_;
-  std::unique_ptr<PumpTicker> ticker_;
+  SdlBackend window_;
+  std::optional<InputRecorder> recorder_;
+  std::optional<RecordingMouseDriver> recordingMouse_;
+  ObservedBackend backend_;
+  Machine machine_;
+  std::optional<PumpTicker> ticker_;
 };
 
 }  // namespace platform::sdl

@@ -1,30 +1,19 @@
 #include "tests/support/program_run.h"
 
+#include "platform/headless/script.h"
+
 namespace testing_support {
-namespace {
-
-struct FrameLimit {};
-
-}  // namespace
 
 ProgramRun::ProgramRun(const std::string& script, std::string tail, bool mousePresent)
-    : mouse_(mousePresent), host_(platform::ParseScript(script), &mouse_) {
-  machine_ = std::make_unique<platform::Machine>(host_, &mouse_, std::move(tail));
-  program_ = std::make_unique<app::Program>(*machine_);
-}
+    : run_(platform::ParseScript(script), std::move(tail), mousePresent, {pumpRelay_}) {}
 
 std::optional<int> ProgramRun::Run(std::optional<std::uint64_t> frameLimit) {
-  host_.afterPageCopy = [&](std::uint64_t pageCopies) {
-    frames_.push_back(FrameState{pageCopies, program_->State(), program_->View()});
+  result_ = run_.Run(app::ScriptedRunLimits{frameLimit, std::nullopt}, [this](std::uint64_t pageCopies) {
+    frames_.push_back(FrameState{pageCopies, run_.Program().State(), run_.Program().View()});
     if (onPageCopy) onPageCopy(pageCopies);
-    if (frameLimit && pageCopies >= *frameLimit) throw FrameLimit{};
-  };
-  host_.Attach(*machine_);
-  try {
-    return program_->Run();
-  } catch (const FrameLimit&) {
-    return std::nullopt;
-  }
+  });
+  if (result_.cause != platform::StopCause::ProgramEnd) return std::nullopt;
+  return result_.status;
 }
 
 }  // namespace testing_support

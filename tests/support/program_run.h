@@ -4,14 +4,14 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/program.h"
-#include "platform/headless/scripted_host.h"
-#include "platform/mouse_driver.h"
+#include "app/scripted_run.h"
+#include "platform/backend.h"
+#include "platform/run_end.h"
 
 namespace testing_support {
 
@@ -26,22 +26,38 @@ class ProgramRun {
   explicit ProgramRun(const std::string& script, std::string tail = "", bool mousePresent = true);
 
   // Runs to the end, or until the given page copy; the status is the
-  // program's own, or nullopt when stopped at the frame limit.
+  // program's own, or nullopt when the run stopped for another cause.
   std::optional<int> Run(std::optional<std::uint64_t> frameLimit = std::nullopt);
 
   // Called after each page copy, after the frame's events are delivered.
   std::function<void(std::uint64_t)> onPageCopy;
+  // Called at each pump of the machine's input (a key poll or wait, or a
+  // statement boundary with the trap's flag raised), after the script's
+  // backend: a test may type a key at a chosen boundary.
+  std::function<void(platform::Machine&)> onPump;
 
   const std::vector<FrameState>& Frames() const { return frames_; }
-  platform::Machine& Machine() { return *machine_; }
-  app::Program& Program() { return *program_; }
+  platform::Machine& Machine() { return run_.Machine(); }
+  app::Program& Program() { return run_.Program(); }
+  platform::StopCause Cause() const { return result_.cause; }
+  const std::string& ExitMessage() const { return result_.message; }
 
  private:
-  platform::CountingMouseDriver mouse_;
-  platform::ScriptedHost host_;
-  std::unique_ptr<platform::Machine> machine_;
-  std::unique_ptr<app::Program> program_;
+  class PumpRelay final : public platform::MachineObserver {
+   public:
+    explicit PumpRelay(const std::function<void(platform::Machine&)>& onPump) : onPump_(onPump) {}
+    void Pump(platform::Machine& machine) override {
+      if (onPump_) onPump_(machine);
+    }
+
+   private:
+    const std::function<void(platform::Machine&)>& onPump_;
+  };
+
+  PumpRelay pumpRelay_{onPump};
+  app::ScriptedRun run_;
   std::vector<FrameState> frames_;
+  app::ScriptedRunResult result_;
 };
 
 }  // namespace testing_support

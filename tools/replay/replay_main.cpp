@@ -3,13 +3,11 @@
 
 #include <fstream>
 #include <iostream>
-#include <memory>
 #include <sstream>
 
-#include "app/program.h"
-#include "platform/headless/scripted_host.h"
-#include "platform/machine.h"
-#include "platform/mouse_driver.h"
+#include "app/scripted_run.h"
+#include "platform/headless/script.h"
+#include "platform/run_end.h"
 #include "tools/replay/replay_options.h"
 #include "tools/replay/run_recorder.h"
 
@@ -20,8 +18,6 @@ constexpr int kStatusScriptRanOut = 3;
 // A run with no --frames whose script has run out while the program keeps
 // going (the viewer never waits) stops after this many further page copies.
 constexpr std::uint64_t kIdlePageCopyLimit = 100000;
-
-struct FrameLimitReached {};
 
 bool ReadFile(const std::string& path, std::string& text) {
   std::ifstream in(path, std::ios::binary);
@@ -48,35 +44,33 @@ int RunReplay(const replay::ReplayOptions& options) {
     }
   }
 
-  platform::CountingMouseDriver mouse(!options.noMouse);
-  platform::ScriptedHost host(std::move(events), &mouse);
-  auto machine = std::make_unique<platform::Machine>(host, &mouse, options.tail);
-  auto program = std::make_unique<app::Program>(*machine);
-  replay::RunRecorder recorder(options, *program, *machine);
+  app::ScriptedRun run(std::move(events), options.tail, !options.noMouse);
+  replay::RunRecorder recorder(options, run.Program(), run.Machine());
   std::string error;
   if (!recorder.Open(error)) {
     std::cerr << "kelmorandite-replay: " << error << '\n';
     return kStatusUsage;
   }
 
-  host.afterPageCopy = [&](std::uint64_t pageCopies) {
-    recorder.AfterPageCopy(pageCopies);
-    if (options.frameLimit && pageCopies >= *options.frameLimit) throw FrameLimitReached{};
-    if (!options.frameLimit && host.ScriptDone() && pageCopies > host.LastEventFrame() + kIdlePageCopyLimit) {
-      throw platform::ScriptExhausted{};
-    }
-  };
-  host.Attach(*machine);
+  app::ScriptedRunLimits limits;
+  limits.frameLimit = options.frameLimit;
+  if (!options.frameLimit) limits.idlePageCopies = kIdlePageCopyLimit;
+  const app::ScriptedRunResult result =
+      run.Run(limits, [&recorder](std::uint64_t pageCopies) { recorder.AfterPageCopy(pageCopies); });
 
   int status = 0;
-  try {
-    status = program->Run();
-    if (!program->ExitMessage().empty()) std::cerr << "kelmorandite: " << program->ExitMessage() << '\n';
-  } catch (const FrameLimitReached&) {
-    status = 0;
-  } catch (const platform::ScriptExhausted&) {
-    std::cerr << "kelmorandite-replay: the script ran out while the program waits for input\n";
-    status = kStatusScriptRanOut;
+  switch (result.cause) {
+    case platform::StopCause::ScriptExhausted:
+      std::cerr << "kelmorandite-replay: the script ran out while the program waits for input\n";
+      status = kStatusScriptRanOut;
+      break;
+    case platform::StopCause::FrameLimit:
+      status = 0;
+      break;
+    default:
+      if (!result.message.empty()) std::cerr << "kelmorandite: " << result.message << '\n';
+      status = result.status;
+      break;
   }
   if (!recorder.Finish(error)) {
     std::cerr << "kelmorandite-replay: " << error << '\n';

@@ -6,14 +6,16 @@
 // into the driver's mickeys; and it keeps a few keys of its own: Alt+Enter
 // (fullscreen), F12 (screenshot), Ctrl+F10 (release the mouse).
 
+#include <array>
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <string>
 
+#include "platform/backend.h"
 #include "platform/display.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
+#include "platform/palette.h"
 #include "platform/screen_picture.h"
 #include "platform/sdl/frame_pacer.h"
 #include "platform/sdl/interrupt_signal.h"
@@ -24,36 +26,32 @@
 
 namespace platform::sdl {
 
-class SdlHost : public Host, public DisplayObserver {
+class SdlBackend final : public Backend {
  public:
   static constexpr const char* kTitle = "Kelmorandite";
   static constexpr std::chrono::seconds kTitleMessageTime{3};
 
   // Opens the window (throws SdlError when it cannot). The mouse is fed from
   // the window; `interrupt`, when given, is looked at by every pump.
-  SdlHost(double frameRateHz, CountingMouseDriver& mouse, const InterruptSignal* interrupt);
-  ~SdlHost() override;
-  SdlHost(const SdlHost&) = delete;
-  SdlHost& operator=(const SdlHost&) = delete;
+  SdlBackend(double frameRateHz, CountingMouseDriver& mouse, const InterruptSignal* interrupt);
+  ~SdlBackend() override;
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
 
-  // Watches the machine's display and pumps at its event checks. The machine
-  // must go before the host does.
-  void Attach(Machine& machine);
-
-  void PumpEvents() override;
-  void WaitForInput() override;
-  void PageCopied(int fromPage, int toPage) override;
-  void DisplayChanged() override;
-
-  // Called after each page copy, once its picture is shown.
-  std::function<void(std::uint64_t pageCopies)> afterPageCopy;
+  // Takes the window's events: keys to the machine, motion and buttons to
+  // the mouse driver, the window's own keys for itself. The close button
+  // and Ctrl+C end the run (RunEnd).
+  void Pump(Machine& machine) override;
+  // Shows what the program has put on the screen, then blocks until a key
+  // may have arrived.
+  void WaitForKey(Machine& machine) override;
+  void PageCopied(Machine& machine, int toPage) override;
+  void ScreenChanged(Machine& machine) override;
 
   // What the window is doing.
   bool MouseCaptured() const { return captured_; }
   bool Focused() const { return focused_; }
   bool Fullscreen() const { return fullscreen_; }
-  // True when the close button or Ctrl+C ended the run, not the program.
-  bool EndedByUser() const { return endedByUser_; }
   std::uint64_t PresentCount() const { return presentCount_; }
   std::string Title() const;
   SDL_Window* Window() const { return window_.get(); }
@@ -65,8 +63,8 @@ class SdlHost : public Host, public DisplayObserver {
   const ScreenPicture& ShownPicture() const { return shown_; }
 
  private:
-  void HandleEvent(const SDL_Event& event);
-  void HandleKeyDown(const SDL_KeyboardEvent& event);
+  void HandleEvent(Machine& machine, const SDL_Event& event);
+  void HandleKeyDown(Machine& machine, const SDL_KeyboardEvent& event);
   void HandleMouseButton(const SDL_MouseButtonEvent& event, bool down);
   void HandleWindowEvent(const SDL_WindowEvent& event);
   void Run(WindowCommand command);
@@ -78,9 +76,9 @@ class SdlHost : public Host, public DisplayObserver {
   void CheckInterrupt();
 
   void ChooseRenderer(Uint32 flags);
-  void Present(bool paced);
-  void WaitForTick();
-  void Upload(const ScreenPicture& picture);
+  void Present(Machine& machine);
+  void WaitForTick(Machine& machine);
+  void Upload(const ScreenPicture& picture, const std::array<Rgb, 16>& palette);
   void Redraw();
   void RedrawWithRenderer();
   void RedrawOnSurface();
@@ -94,10 +92,10 @@ class SdlHost : public Host, public DisplayObserver {
   FramePacer pacer_;
   CountingMouseDriver& mouse_;
   const InterruptSignal* interrupt_;
-  Machine* machine_ = nullptr;
 
   PicturePainter painter_;
   ScreenPicture shown_{};
+  std::array<Rgb, 16> shownPalette_ = kDefaultPalette;
   ScreenPicture scratch_{};
   bool haveShown_ = false;
   bool textureStale_ = true;
@@ -109,7 +107,6 @@ class SdlHost : public Host, public DisplayObserver {
   bool fullscreen_ = false;
   int buttons_ = 0;           // bit 0 left, bit 1 right, bit 2 middle
   int swallowedButtons_ = 0;  // presses that captured the mouse, until released
-  bool endedByUser_ = false;
 
   std::string message_;
   FramePacer::Clock::time_point messageUntil_{};

@@ -19,35 +19,34 @@
 #include "platform/machine.h"
 #include "platform/mouse.h"
 #include "platform/mouse_driver.h"
-#include "platform/program_exit.h"
+#include "platform/run_end.h"
 #include "platform/sdl/interrupt_signal.h"
+#include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_error.h"
 #include "platform/sdl/sdl_handles.h"
-#include "platform/sdl/sdl_host.h"
 
 namespace {
 
-using platform::sdl::SdlHost;
+using platform::sdl::SdlBackend;
 
 void UseDummyVideo() { SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE); }
 
-class WindowHost : public testing::Test {
+class WindowBackend : public testing::Test {
  protected:
   void SetUp() override {
     UseDummyVideo();
-    host = std::make_unique<SdlHost>(0.0, mouse, &interrupt);
-    machine = std::make_unique<platform::Machine>(*host, &mouse, "");
-    host->Attach(*machine);
+    window = std::make_unique<SdlBackend>(0.0, mouse, &interrupt);
+    machine = std::make_unique<platform::Machine>(*window, &mouse, "");
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
   }
   void TearDown() override {
     machine.reset();
-    host.reset();
+    window.reset();
     SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
   }
 
-  Uint32 WindowId() const { return SDL_GetWindowID(host->Window()); }
+  Uint32 WindowId() const { return SDL_GetWindowID(window->Window()); }
 
   SDL_Event WindowEvent(Uint8 which) const {
     SDL_Event event{};
@@ -111,11 +110,11 @@ class WindowHost : public testing::Test {
 
   platform::sdl::InterruptSignal interrupt;
   platform::CountingMouseDriver mouse;
-  std::unique_ptr<SdlHost> host;
+  std::unique_ptr<SdlBackend> window;
   std::unique_ptr<platform::Machine> machine;
 };
 
-TEST_F(WindowHost, TypedCharactersAndExtendedKeysReachTheKeyboardBufferInOrder) {
+TEST_F(WindowBackend, TypedCharactersAndExtendedKeysReachTheKeyboardBufferInOrder) {
   Type("+");
   KeyDown(SDLK_EQUALS, KMOD_LSHIFT);  // the key-down of "+" itself gives nothing
   Type("-=");
@@ -128,14 +127,14 @@ TEST_F(WindowHost, TypedCharactersAndExtendedKeysReachTheKeyboardBufferInOrder) 
   EXPECT_EQ(Keys(), expected);
 }
 
-TEST_F(WindowHost, F1WithAnyModifierGoesToTheTrapTheMomentItIsPumped) {
+TEST_F(WindowBackend, F1WithAnyModifierGoesToTheTrapTheMomentItIsPumped) {
   int handlerCalls = 0;
   machine->ArmKeyTrap(1, [&] { ++handlerCalls; });
   machine->EnableKeyTrap(1);
   machine->EventCheck();  // the enable's own flag
   for (const Uint16 mod : {KMOD_NONE, KMOD_LSHIFT, KMOD_RCTRL, KMOD_LALT}) {
     KeyDown(SDLK_F1, mod);
-    host->PumpEvents();
+    window->Pump(*machine);
     EXPECT_TRUE(machine->keyTrap.HasOccurred(1));
     EXPECT_TRUE(machine->keyboard.Empty());
     machine->EventCheck();
@@ -143,7 +142,7 @@ TEST_F(WindowHost, F1WithAnyModifierGoesToTheTrapTheMomentItIsPumped) {
   EXPECT_EQ(handlerCalls, 4);
 }
 
-TEST_F(WindowHost, APumpRequestedFromAnotherThreadDeliversF1AtTheNextEventCheck) {
+TEST_F(WindowBackend, APumpRequestedFromAnotherThreadDeliversF1AtTheNextEventCheck) {
   int handlerCalls = 0;
   machine->ArmKeyTrap(1, [&] { ++handlerCalls; });
   machine->EnableKeyTrap(1);
@@ -156,12 +155,12 @@ TEST_F(WindowHost, APumpRequestedFromAnotherThreadDeliversF1AtTheNextEventCheck)
   EXPECT_EQ(handlerCalls, 1);
 }
 
-TEST_F(WindowHost, F1BeforeTheTrapIsArmedIsAnOrdinaryKey) {
+TEST_F(WindowBackend, F1BeforeTheTrapIsArmedIsAnOrdinaryKey) {
   KeyDown(SDLK_F1, KMOD_LSHIFT);
   EXPECT_EQ(machine->WaitKey(), (std::string{'\0', 0x54}));
 }
 
-TEST_F(WindowHost, WindowKeysNeverReachTheProgram) {
+TEST_F(WindowBackend, WindowKeysNeverReachTheProgram) {
   const auto before = std::filesystem::current_path();
   const auto folder = std::filesystem::temp_directory_path() / ("kel-window-keys-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
@@ -170,18 +169,18 @@ TEST_F(WindowHost, WindowKeysNeverReachTheProgram) {
   KeyDown(SDLK_RETURN, KMOD_LALT, 1);
   KeyDown(SDLK_F12);
   KeyDown(SDLK_F10, KMOD_LCTRL);
-  host->PumpEvents();
-  EXPECT_TRUE(host->Fullscreen());
+  window->Pump(*machine);
+  EXPECT_TRUE(window->Fullscreen());
   EXPECT_TRUE(machine->keyboard.Empty());
   EXPECT_TRUE(std::filesystem::exists("kelmorandite-0001.png"));
   KeyDown(SDLK_RETURN, KMOD_RALT);
-  host->PumpEvents();
-  EXPECT_FALSE(host->Fullscreen());
+  window->Pump(*machine);
+  EXPECT_FALSE(window->Fullscreen());
   std::filesystem::current_path(before);
   std::filesystem::remove_all(folder);
 }
 
-TEST_F(WindowHost, ScreenshotsAreNumberedPicturesOfTheScreenAsShown) {
+TEST_F(WindowBackend, ScreenshotsAreNumberedPicturesOfTheScreenAsShown) {
   const auto before = std::filesystem::current_path();
   const auto folder = std::filesystem::temp_directory_path() / ("kel-screenshots-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
@@ -194,8 +193,8 @@ TEST_F(WindowHost, ScreenshotsAreNumberedPicturesOfTheScreenAsShown) {
   display.CopyPage(0, 0);  // a copy onto the displayed page shows the box
   KeyDown(SDLK_F12);
   KeyDown(SDLK_F12);
-  host->PumpEvents();
-  EXPECT_NE(host->Title().find("kelmorandite-0002.png"), std::string::npos) << host->Title();
+  window->Pump(*machine);
+  EXPECT_NE(window->Title().find("kelmorandite-0002.png"), std::string::npos) << window->Title();
 
   platform::IndexedPicture picture;
   std::string error;
@@ -216,18 +215,18 @@ TEST_F(WindowHost, ScreenshotsAreNumberedPicturesOfTheScreenAsShown) {
   std::filesystem::remove_all(folder);
 }
 
-TEST_F(WindowHost, MotionCountsOnlyWhileTheMouseIsCapturedAndTheWindowFocused) {
+TEST_F(WindowBackend, MotionCountsOnlyWhileTheMouseIsCapturedAndTheWindowFocused) {
   Move(5, 3);
-  host->PumpEvents();
-  EXPECT_FALSE(host->MouseCaptured());
+  window->Pump(*machine);
+  EXPECT_FALSE(window->MouseCaptured());
   EXPECT_EQ(Read().mouseDX, 0);
 
   Click(SDL_BUTTON_LEFT);  // captures; the click itself is the window's
-  host->PumpEvents();      // (taking the mouse drops the motion queued before)
+  window->Pump(*machine);  // (taking the mouse drops the motion queued before)
   Move(5, 3);
   Move(-2, 10);
-  host->PumpEvents();
-  EXPECT_TRUE(host->MouseCaptured());
+  window->Pump(*machine);
+  EXPECT_TRUE(window->MouseCaptured());
   platform::MouseState state = Read();
   EXPECT_EQ(state.mouseDX, 3);
   EXPECT_EQ(state.mouseDY, 13);
@@ -235,17 +234,17 @@ TEST_F(WindowHost, MotionCountsOnlyWhileTheMouseIsCapturedAndTheWindowFocused) {
 
   Button(SDL_BUTTON_LEFT, true);
   Button(SDL_BUTTON_MIDDLE, true);
-  host->PumpEvents();
+  window->Pump(*machine);
   EXPECT_EQ(Read().buttonCode, 5);
   Button(SDL_BUTTON_LEFT, false);
   Button(SDL_BUTTON_RIGHT, true);
-  host->PumpEvents();
+  window->Pump(*machine);
   EXPECT_EQ(Read().buttonCode, 6);
 
   KeyDown(SDLK_F10, KMOD_LCTRL);  // releases, and nothing stays held
   Move(50, 50);
-  host->PumpEvents();
-  EXPECT_FALSE(host->MouseCaptured());
+  window->Pump(*machine);
+  EXPECT_FALSE(window->MouseCaptured());
   state = Read();
   EXPECT_EQ(state.buttonCode, 0);
   EXPECT_EQ(state.mouseDX, 0);
@@ -254,52 +253,52 @@ TEST_F(WindowHost, MotionCountsOnlyWhileTheMouseIsCapturedAndTheWindowFocused) {
   Click(SDL_BUTTON_RIGHT);
   Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));  // losing focus releases too
   Move(9, 9);
-  host->PumpEvents();
-  EXPECT_FALSE(host->MouseCaptured());
+  window->Pump(*machine);
+  EXPECT_FALSE(window->MouseCaptured());
   EXPECT_EQ(Read().mouseDX, 0);
 }
 
-TEST_F(WindowHost, FullscreenCapturesTheMouse) {
+TEST_F(WindowBackend, FullscreenCapturesTheMouse) {
   KeyDown(SDLK_RETURN, KMOD_LALT);
-  host->PumpEvents();
+  window->Pump(*machine);
   Move(4, -4);
-  host->PumpEvents();
-  EXPECT_TRUE(host->MouseCaptured());
+  window->Pump(*machine);
+  EXPECT_TRUE(window->MouseCaptured());
   EXPECT_EQ(Read().mouseDY, -4);
   Button(SDL_BUTTON_LEFT, true);  // already captured: this press is the program's
-  host->PumpEvents();
+  window->Pump(*machine);
   EXPECT_EQ(Read().buttonCode, 1);
 }
 
-TEST_F(WindowHost, TheCloseButtonEndsTheRunWithStatusZero) {
+TEST_F(WindowBackend, TheCloseButtonEndsTheRunWithStatusZero) {
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   Push(quit);
   try {
-    host->PumpEvents();
+    window->Pump(*machine);
     FAIL() << "no end";
-  } catch (const platform::ProgramExit& end) {
+  } catch (const platform::RunEnd& end) {
+    EXPECT_EQ(end.cause, platform::StopCause::WindowClosed);
     EXPECT_EQ(end.status, 0);
   }
-  EXPECT_TRUE(host->EndedByUser());
 }
 
-TEST_F(WindowHost, CtrlCInTheTerminalEndsTheRunWithStatus130) {
+TEST_F(WindowBackend, CtrlCInTheTerminalEndsTheRunWithStatus130) {
   std::raise(SIGINT);
   try {
-    host->PumpEvents();
+    window->Pump(*machine);
     FAIL() << "no end";
-  } catch (const platform::ProgramExit& end) {
+  } catch (const platform::RunEnd& end) {
+    EXPECT_EQ(end.cause, platform::StopCause::Interrupt);
     EXPECT_EQ(end.status, 130);
   }
-  EXPECT_TRUE(host->EndedByUser());
 }
 
-TEST_F(WindowHost, ShowsPageCopiesOntoTheDisplayedPageDisplayChangesAndKeyWaits) {
+TEST_F(WindowBackend, ShowsPageCopiesOntoTheDisplayedPageDisplayChangesAndKeyWaits) {
   platform::Display& display = machine->display;
-  std::uint64_t presents = host->PresentCount();
+  std::uint64_t presents = window->PresentCount();
   const auto shown = [&] {
-    const std::uint64_t now = host->PresentCount();
+    const std::uint64_t now = window->PresentCount();
     const bool any = now != presents;
     presents = now;
     return any;
@@ -314,26 +313,26 @@ TEST_F(WindowHost, ShowsPageCopiesOntoTheDisplayedPageDisplayChangesAndKeyWaits)
   EXPECT_FALSE(shown());
   display.CopyPage(1, 0);
   EXPECT_TRUE(shown());
-  EXPECT_EQ(host->ShownPicture()[1 * 640 + 1], 14);
+  EXPECT_EQ(window->ShownPicture()[1 * 640 + 1], 14);
 
   display.SetTextMode();
   EXPECT_TRUE(shown());
   display.Write("A");
   EXPECT_FALSE(shown());
   Type("k");
-  host->WaitForInput();  // the key wait shows the text written since
+  window->WaitForKey(*machine);  // the key wait shows the text written since
   EXPECT_TRUE(shown());
   EXPECT_EQ(machine->PollKey(), "k");
   Type("k");
-  host->WaitForInput();  // nothing new on the screen: nothing to show
+  window->WaitForKey(*machine);  // nothing new on the screen: nothing to show
   EXPECT_FALSE(shown());
 }
 
-TEST(WindowHostOpening, WithoutAVideoDeviceFailsNamingTheCallAndTheReason) {
+TEST(WindowBackendOpening, WithoutAVideoDeviceFailsNamingTheCallAndTheReason) {
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "no-such-driver", SDL_HINT_OVERRIDE);
   platform::CountingMouseDriver mouse;
   try {
-    SdlHost host(60.0, mouse, nullptr);
+    SdlBackend window(60.0, mouse, nullptr);
     FAIL() << "a window opened";
   } catch (const platform::sdl::SdlError& error) {
     const std::string message = error.what();

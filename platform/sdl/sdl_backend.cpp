@@ -1,4 +1,4 @@
-#include "platform/sdl/sdl_host.h"
+#include "platform/sdl/sdl_backend.h"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "platform/headless/png_writer.h"
-#include "platform/program_exit.h"
+#include "platform/run_end.h"
 #include "platform/sdl/sdl_error.h"
 
 namespace platform::sdl {
@@ -96,7 +96,7 @@ std::string NextScreenshotFile() {
 
 }  // namespace
 
-SdlHost::SdlHost(double frameRateHz, CountingMouseDriver& mouse, const InterruptSignal* interrupt)
+SdlBackend::SdlBackend(double frameRateHz, CountingMouseDriver& mouse, const InterruptSignal* interrupt)
     : pacer_(frameRateHz), mouse_(mouse), interrupt_(interrupt) {
   SetMouseHints();
 
@@ -120,7 +120,7 @@ SdlHost::SdlHost(double frameRateHz, CountingMouseDriver& mouse, const Interrupt
 // software renderer, or OpenGL emulated on the processor, as under a virtual
 // X server) the picture is painted at its shown size straight into the
 // window's surface, which goes to the X server without a copy more.
-void SdlHost::ChooseRenderer(Uint32 flags) {
+void SdlBackend::ChooseRenderer(Uint32 flags) {
   renderer_.reset(SDL_CreateRenderer(window_.get(), -1, flags));
   if (!renderer_) ThrowSdlError("SDL_CreateRenderer");
   SDL_RendererInfo info{};
@@ -148,43 +148,33 @@ void SdlHost::ChooseRenderer(Uint32 flags) {
   }
 }
 
-// The machine watched goes first (it holds this host as its display observer
-// and pump hook), so nothing of it is touched here.
-SdlHost::~SdlHost() {
+SdlBackend::~SdlBackend() {
   if (relativeMode_) SDL_SetRelativeMouseMode(SDL_FALSE);
   SDL_StopTextInput();
 }
 
-void SdlHost::Attach(Machine& machine) {
-  machine_ = &machine;
-  machine.display.SetObserver(this);
-  machine.keyTrap.SetPumpHook([this] { PumpEvents(); });
-}
-
 // ---------------------------------------------------------------- events
 
-void SdlHost::PumpEvents() {
+void SdlBackend::Pump(Machine& machine) {
   CheckInterrupt();
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) HandleEvent(event);
+  while (SDL_PollEvent(&event) != 0) HandleEvent(machine, event);
   UpdateTitle();
 }
 
-void SdlHost::WaitForInput() {
+void SdlBackend::WaitForKey(Machine& machine) {
   // The program waits for a key: show what it has put on the screen.
-  if (machine_ != nullptr) {
-    RenderScreen(machine_->display, scratch_);
-    if (!haveShown_ || scratch_ != shown_) {
-      Upload(scratch_);
-      Redraw();
-    }
+  RenderScreen(machine.display, scratch_);
+  if (!haveShown_ || scratch_ != shown_) {
+    Upload(scratch_, machine.display.Palette());
+    Redraw();
   }
   for (;;) {
     CheckInterrupt();
     UpdateTitle();
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, kWaitSliceMs) == 0) continue;
-    HandleEvent(event);
+    HandleEvent(machine, event);
     switch (event.type) {
       case SDL_KEYDOWN:
       case SDL_TEXTINPUT:
@@ -195,25 +185,21 @@ void SdlHost::WaitForInput() {
   }
 }
 
-void SdlHost::CheckInterrupt() {
+void SdlBackend::CheckInterrupt() {
   if (interrupt_ != nullptr && interrupt_->Raised()) {
-    endedByUser_ = true;
-    throw ProgramExit{InterruptSignal::kExitStatus, {}};
+    throw RunEnd{StopCause::Interrupt, InterruptSignal::kExitStatus, {}};
   }
 }
 
-void SdlHost::HandleEvent(const SDL_Event& event) {
+void SdlBackend::HandleEvent(Machine& machine, const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      endedByUser_ = true;
-      throw ProgramExit{0, {}};
+      throw RunEnd{StopCause::WindowClosed, 0, {}};
     case SDL_KEYDOWN:
-      HandleKeyDown(event.key);
+      HandleKeyDown(machine, event.key);
       break;
     case SDL_TEXTINPUT:
-      if (machine_ != nullptr) {
-        for (const KeyStroke& stroke : TranslateText(event.text.text)) machine_->KeyDown(stroke);
-      }
+      for (const KeyStroke& stroke : TranslateText(event.text.text)) machine.KeyDown(stroke);
       break;
     case SDL_MOUSEMOTION:
       // Motion counts only while the mouse belongs to the program.
@@ -233,13 +219,13 @@ void SdlHost::HandleEvent(const SDL_Event& event) {
   }
 }
 
-void SdlHost::HandleKeyDown(const SDL_KeyboardEvent& event) {
+void SdlBackend::HandleKeyDown(Machine& machine, const SDL_KeyboardEvent& event) {
   const KeyDownAction action = TranslateKeyDown(event);
   if (action.command != WindowCommand::None) Run(action.command);
-  if (action.stroke && machine_ != nullptr) machine_->KeyDown(*action.stroke);
+  if (action.stroke) machine.KeyDown(*action.stroke);
 }
 
-void SdlHost::HandleMouseButton(const SDL_MouseButtonEvent& event, bool down) {
+void SdlBackend::HandleMouseButton(const SDL_MouseButtonEvent& event, bool down) {
   const int bit = ButtonBit(event.button);
   if (bit == 0) return;
   if (down) {
@@ -260,7 +246,7 @@ void SdlHost::HandleMouseButton(const SDL_MouseButtonEvent& event, bool down) {
   if (captured_ && focused_) mouse_.SetButtons(buttons_);
 }
 
-void SdlHost::HandleWindowEvent(const SDL_WindowEvent& event) {
+void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
   switch (event.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       focused_ = true;
@@ -279,7 +265,7 @@ void SdlHost::HandleWindowEvent(const SDL_WindowEvent& event) {
   }
 }
 
-void SdlHost::Run(WindowCommand command) {
+void SdlBackend::Run(WindowCommand command) {
   switch (command) {
     case WindowCommand::ToggleFullscreen:
       ToggleFullscreen();
@@ -297,7 +283,7 @@ void SdlHost::Run(WindowCommand command) {
 
 // ---------------------------------------------------------------- the mouse and the window's keys
 
-void SdlHost::SetCapture(bool on) {
+void SdlBackend::SetCapture(bool on) {
   if (on == captured_) return;
   captured_ = on;
   if (on) {
@@ -324,7 +310,7 @@ void SdlHost::SetCapture(bool on) {
   UpdateTitle();
 }
 
-void SdlHost::ToggleFullscreen() {
+void SdlBackend::ToggleFullscreen() {
   const bool on = !fullscreen_;
   if (SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     ShowMessage(std::string("fullscreen failed: ") + SDL_GetError());
@@ -335,7 +321,7 @@ void SdlHost::ToggleFullscreen() {
   Redraw();
 }
 
-void SdlHost::TakeScreenshot() {
+void SdlBackend::TakeScreenshot() {
   const std::string file = NextScreenshotFile();
   if (file.empty()) {
     ShowMessage("screenshot not saved: kelmorandite-0001.png to -9999.png all exist");
@@ -353,19 +339,19 @@ void SdlHost::TakeScreenshot() {
   ShowMessage("saved " + (pathError ? file : where.string()));
 }
 
-void SdlHost::ShowMessage(const std::string& message) {
+void SdlBackend::ShowMessage(const std::string& message) {
   message_ = message;
   messageUntil_ = Clock::now() + kTitleMessageTime;
   UpdateTitle();
 }
 
-std::string SdlHost::Title() const {
+std::string SdlBackend::Title() const {
   if (!message_.empty()) return std::string(kTitle) + " - " + message_;
   if (captured_ && !fullscreen_) return std::string(kTitle) + " - Ctrl+F10 releases the mouse";
   return kTitle;
 }
 
-void SdlHost::UpdateTitle() {
+void SdlBackend::UpdateTitle() {
   if (!message_.empty() && Clock::now() >= messageUntil_) message_.clear();
   const std::string title = Title();
   if (title == shownTitle_) return;
@@ -375,39 +361,38 @@ void SdlHost::UpdateTitle() {
 
 // ---------------------------------------------------------------- presentation
 
-void SdlHost::PageCopied(int, int toPage) {
-  if (machine_ == nullptr) return;
-  if (toPage == machine_->display.DisplayedPage()) Present(true);
-  if (afterPageCopy) afterPageCopy(machine_->display.PageCopyCount());
+void SdlBackend::PageCopied(Machine& machine, int toPage) {
+  if (toPage == machine.display.DisplayedPage()) Present(machine);
 }
 
-void SdlHost::DisplayChanged() {
-  if (machine_ != nullptr) Present(true);
-}
+void SdlBackend::ScreenChanged(Machine& machine) { Present(machine); }
 
-void SdlHost::Present(bool paced) {
-  if (paced) WaitForTick();
-  RenderScreen(machine_->display, scratch_);
-  Upload(scratch_);
+// At the pacer's tick: the screen as the display shows it, then the events
+// that came meanwhile.
+void SdlBackend::Present(Machine& machine) {
+  WaitForTick(machine);
+  RenderScreen(machine.display, scratch_);
+  Upload(scratch_, machine.display.Palette());
   Redraw();
-  PumpEvents();
+  Pump(machine);
 }
 
 // Holds the program until the pacer's tick, looking at the events meanwhile.
 // A caught F1 cuts the wait short: its handler runs at the next boundary.
-void SdlHost::WaitForTick() {
+void SdlBackend::WaitForTick(Machine& machine) {
   const Clock::time_point showAt = pacer_.ShowAt(Clock::now());
   for (;;) {
     const Clock::time_point now = Clock::now();
     if (now >= showAt) return;
-    PumpEvents();
-    if (machine_->keyTrap.HasOccurred(KeyTrap::kFirstKey) && !machine_->keyTrap.IsHeld(KeyTrap::kFirstKey)) return;
+    Pump(machine);
+    if (machine.keyTrap.HasOccurred(KeyTrap::kFirstKey) && !machine.keyTrap.IsHeld(KeyTrap::kFirstKey)) return;
     std::this_thread::sleep_for(std::min<Clock::duration>(showAt - now, kPumpSliceMs));
   }
 }
 
-void SdlHost::Upload(const ScreenPicture& picture) {
+void SdlBackend::Upload(const ScreenPicture& picture, const std::array<Rgb, 16>& palette) {
   shown_ = picture;
+  shownPalette_ = palette;
   haveShown_ = true;
   textureStale_ = true;
 }
@@ -425,7 +410,7 @@ PicturePainter::Colours ColoursFor(const std::array<Rgb, 16>& palette, const SDL
 
 }  // namespace
 
-void SdlHost::OutputSize(int& width, int& height) const {
+void SdlBackend::OutputSize(int& width, int& height) const {
   if (renderer_) {
     if (SDL_GetRendererOutputSize(renderer_.get(), &width, &height) != 0) ThrowSdlError("SDL_GetRendererOutputSize");
     return;
@@ -433,14 +418,14 @@ void SdlHost::OutputSize(int& width, int& height) const {
   SDL_GetWindowSizeInPixels(window_.get(), &width, &height);
 }
 
-PictureRect SdlHost::ShownRect() const {
+PictureRect SdlBackend::ShownRect() const {
   int width = 0;
   int height = 0;
   OutputSize(width, height);
   return FitPicture(width, height);
 }
 
-void SdlHost::Redraw() {
+void SdlBackend::Redraw() {
   if (renderer_) {
     RedrawWithRenderer();
   } else {
@@ -449,13 +434,12 @@ void SdlHost::Redraw() {
   ++presentCount_;
 }
 
-void SdlHost::RedrawWithRenderer() {
+void SdlBackend::RedrawWithRenderer() {
   if (haveShown_ && textureStale_) {
     void* pixels = nullptr;
     int pitchBytes = 0;
     if (SDL_LockTexture(texture_.get(), nullptr, &pixels, &pitchBytes) != 0) ThrowSdlError("SDL_LockTexture");
-    const auto& palette = machine_ != nullptr ? machine_->display.Palette() : kDefaultPalette;
-    painter_.Paint(shown_, ColoursFor(palette, nullptr), pixels, pitchBytes, Display::kWidth, Display::kHeight);
+    painter_.Paint(shown_, ColoursFor(shownPalette_, nullptr), pixels, pitchBytes, Display::kWidth, Display::kHeight);
     SDL_UnlockTexture(texture_.get());
     textureStale_ = false;
   }
@@ -469,7 +453,7 @@ void SdlHost::RedrawWithRenderer() {
   SDL_RenderPresent(renderer_.get());
 }
 
-void SdlHost::RedrawOnSurface() {
+void SdlBackend::RedrawOnSurface() {
   SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
   if (surface == nullptr) ThrowSdlError("SDL_GetWindowSurface");
   const PictureRect rect = FitPicture(surface->w, surface->h);
@@ -489,10 +473,9 @@ void SdlHost::RedrawOnSurface() {
     if (SDL_FillRect(surface, nullptr, black) != 0) ThrowSdlError("SDL_FillRect");
   } else if (rect.width > 0 && rect.height > 0) {
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) ThrowSdlError("SDL_LockSurface");
-    const auto& palette = machine_ != nullptr ? machine_->display.Palette() : kDefaultPalette;
     auto* const origin = static_cast<std::uint8_t*>(surface->pixels) +
                          static_cast<std::ptrdiff_t>(rect.y) * surface->pitch + static_cast<std::ptrdiff_t>(rect.x) * 4;
-    painter_.Paint(shown_, ColoursFor(palette, surface->format), origin, surface->pitch, rect.width, rect.height);
+    painter_.Paint(shown_, ColoursFor(shownPalette_, surface->format), origin, surface->pitch, rect.width, rect.height);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   }
   if (SDL_UpdateWindowSurface(window_.get()) != 0) ThrowSdlError("SDL_UpdateWindowSurface");

@@ -1,15 +1,16 @@
-#include "tests/support/fake_host.h"
+#include "tests/support/fake_backend.h"
 
 #include "platform/pc_keys.h"
+#include "platform/run_end.h"
 
 namespace testing_support {
 
-void FakeHost::WaitForInput() {
+void FakeBackend::WaitForKey(platform::Machine& machine) {
   ++waitCount_;
-  if (pending_.empty() || machine_ == nullptr) throw NoInputLeft{};
+  if (pending_.empty()) throw platform::RunEnd{platform::StopCause::ScriptExhausted, 0, {}};
   const platform::KeyStroke stroke = pending_.front();
   pending_.pop_front();
-  machine_->KeyDown(stroke);
+  machine.KeyDown(stroke);
 }
 
 platform::KeyStroke CharacterStroke(char character) {

@@ -1,0 +1,37 @@
+#include "platform/headless/scripted_backend.h"
+
+#include "platform/machine.h"
+#include "platform/run_end.h"
+
+namespace platform {
+
+ScriptedBackend::ScriptedBackend(std::vector<ScriptEvent> events, CountingMouseDriver* mouse)
+    : events_(std::move(events)), mouse_(mouse) {}
+
+void ScriptedBackend::Deliver(Machine& machine, const ScriptEvent& event) {
+  if (event.kind == ScriptEvent::Kind::Key) {
+    machine.KeyDown(event.stroke);
+    return;
+  }
+  if (mouse_ != nullptr) {
+    mouse_->AddMotion(event.dxMickeys, event.dyMickeys);
+    mouse_->SetButtons(event.buttons);
+  }
+}
+
+void ScriptedBackend::DeliverDue(Machine& machine, std::uint64_t pageCopies) {
+  while (next_ < events_.size() && events_[next_].frame <= pageCopies) Deliver(machine, events_[next_++]);
+}
+
+void ScriptedBackend::WaitForKey(Machine& machine) {
+  while (next_ < events_.size()) {
+    const ScriptEvent& event = events_[next_++];
+    Deliver(machine, event);
+    if (event.kind == ScriptEvent::Kind::Key) return;
+  }
+  throw RunEnd{StopCause::ScriptExhausted, 0, {}};
+}
+
+void ScriptedBackend::PageCopied(Machine& machine, int) { DeliverDue(machine, machine.display.PageCopyCount()); }
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+#pragma once
+// A backend with watchers: every call goes to the backend first, then to
+// each observer in the order given, so that an observer sees the picture the
+// backend has shown and the input it has delivered. Only the backend waits
+// for keys. Backend and observers are fixed when this is made and must
+// outlive it.
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace platform {
+
+class ObservedBackend final : public Backend {
+ public:
+  ObservedBackend(Backend& backend, std::vector<std::reference_wrapper<MachineObserver>> observers)
+      : backend_(backend), observers_(std::move(observers)) {}
+
+  void PageCopied(Machine& machine, int toPage) override {
+    backend_.PageCopied(machine, toPage);
+    for (MachineObserver& observer : observers_) observer.PageCopied(machine, toPage);
+  }
+  void ScreenChanged(Machine& machine) override {
+    backend_.ScreenChanged(machine);
+    for (MachineObserver& observer : observers_) observer.ScreenChanged(machine);
+  }
+  void KeyTaken(Machine& machine, Key key) override {
+    backend_.KeyTaken(machine, key);
+    for (MachineObserver& observer : observers_) observer.KeyTaken(machine, key);
+  }
+  void KeyTrapped(Machine& machine, KeyStroke stroke) override {
+    backend_.KeyTrapped(machine, stroke);
+    for (MachineObserver& observer : observers_) observer.KeyTrapped(machine, stroke);
+  }
+  void Pump(Machine& machine) override {
+    backend_.Pump(machine);
+    for (MachineObserver& observer : observers_) observer.Pump(machine);
+  }
+  void WaitForKey(Machine& machine) override { backend_.WaitForKey(machine); }
+
+ private:
+  Backend& backend_;
+  std::vector<std::reference_wrapper<MachineObserver>> observers_;
+};
+
+}  // namespace platform
