@@ -11,6 +11,7 @@
 #include "platform/headless/png_writer.h"
 #include "platform/image_buffer.h"
 #include "platform/machine.h"
+#include "platform/picture_hash.h"
 #include "platform/screen_picture.h"
 
 namespace {
@@ -166,6 +167,17 @@ void BM_RenderScreen(benchmark::State& state, bool graphics) {
 }
 BENCHMARK_CAPTURE(BM_RenderScreen, Graphics, true);
 BENCHMARK_CAPTURE(BM_RenderScreen, Text, false);
+
+// The runner's --hashes pays this after every page copy.
+void BM_PictureHash(benchmark::State& state, bool graphics) {
+  Display display = ViewerDisplay();
+  PaintPattern(display);
+  display.SelectPages(1, 1);
+  if (!graphics) display.SetTextMode();
+  for (auto _ : state) benchmark::DoNotOptimize(platform::PictureHash(display));
+}
+BENCHMARK_CAPTURE(BM_PictureHash, Graphics, true);
+BENCHMARK_CAPTURE(BM_PictureHash, Text, false);
 
 void BM_EncodeScreenPng(benchmark::State& state) {
   Display display = ViewerDisplay();

@@ -7,6 +7,7 @@
 
 #include "platform/display.h"
 #include "platform/font.h"
+#include "platform/picture_hash.h"
 #include "platform/screen_picture.h"
 
 namespace {
@@ -67,6 +68,34 @@ TEST(ScreenPicture, FollowsTheModeBackToText) {
   display.SetTextMode();
   const ScreenPicture picture = RenderScreen(display);
   for (const std::uint8_t pixel : picture) ASSERT_EQ(pixel, 0);  // blank cells, background 0
+}
+
+// The golden references hold these hashes, so every build must make them:
+// the values are those of the xxhsum tool (-H3) over the same bytes, which
+// take the hash's short path, the long path just past where the vector
+// variant takes over, and a whole picture.
+TEST(PictureHash, IsXxh3OfTheBytesInEveryBuild) {
+  ScreenPicture pattern;
+  for (int y = 0; y < Display::kHeight; ++y) {
+    for (int x = 0; x < Display::kWidth; ++x)
+      pattern[static_cast<std::size_t>(y * Display::kWidth + x)] = (x * 7 + y * 3) % 16;
+  }
+  EXPECT_EQ(platform::HashBytes(pattern.data(), 100), 0x24e641864a23a9f2u);
+  EXPECT_EQ(platform::HashBytes(pattern.data(), 5003), 0x3a5a5518852ef749u);
+  EXPECT_EQ(platform::PictureHash(pattern), 0xe76e10c56184387du);
+}
+
+TEST(PictureHash, OfTheDisplayIsTheHashOfWhatItShowsInEitherMode) {
+  Display display;
+  display.Write("KELMORANDITE");
+  EXPECT_EQ(platform::PictureHash(display), platform::PictureHash(RenderScreen(display)));
+  display.SetGraphicsMode();
+  display.SelectPages(1, 1);
+  display.SetPixel({639, 349}, 12);
+  display.SelectPages(1, 0);
+  display.SetPixel({3, 3}, 9);  // page 1, drawn out of sight
+  EXPECT_EQ(platform::PictureHash(display), platform::PictureHash(RenderScreen(display)));
+  EXPECT_NE(platform::PictureHash(display), platform::HashBytes(display.PagePixels(1).data(), sizeof(Display::Page)));
 }
 
 }  // namespace

@@ -25,23 +25,14 @@
 #include "app/program.h"
 #include "platform/backend.h"
 #include "platform/machine.h"
+#include "platform/picture_hash.h"
 #include "platform/run_end.h"
-#include "platform/screen_picture.h"
 #include "platform/sdl/sdl_session.h"
 #include "platform/sdl/window_settings.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-std::uint64_t PictureHash(const platform::ScreenPicture& picture) {
-  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a, as the runner's --hashes
-  for (const std::uint8_t byte : picture) {
-    hash ^= byte;
-    hash *= 1099511628211ull;
-  }
-  return hash;
-}
 
 std::string Hex(std::uint64_t value) {
   char text[20];
@@ -54,7 +45,7 @@ class LivePictures final : public platform::MachineObserver {
  public:
   explicit LivePictures(std::vector<std::pair<std::uint64_t, std::string>>& pictures) : pictures_(pictures) {}
   void PageCopied(platform::Machine& machine, int) override {
-    pictures_.emplace_back(machine.display.PageCopyCount(), Hex(PictureHash(platform::RenderScreen(machine.display))));
+    pictures_.emplace_back(machine.display.PageCopyCount(), Hex(platform::PictureHash(machine.display)));
   }
 
  private:

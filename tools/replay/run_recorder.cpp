@@ -3,21 +3,11 @@
 #include <cstdio>
 
 #include "platform/headless/png_writer.h"
+#include "platform/picture_hash.h"
 #include "platform/screen_picture.h"
 
 namespace replay {
 namespace {
-
-constexpr std::uint64_t kFnvOffset = 14695981039346656037ull;
-constexpr std::uint64_t kFnvPrime = 1099511628211ull;
-
-std::uint64_t HashBytes(const std::uint8_t* bytes, std::size_t count, std::uint64_t hash = kFnvOffset) {
-  for (std::size_t i = 0; i < count; ++i) {
-    hash ^= bytes[i];
-    hash *= kFnvPrime;
-  }
-  return hash;
-}
 
 std::string Real(float value) {
   char text[32];
@@ -57,9 +47,8 @@ bool RunRecorder::Open(std::string& error) {
 void RunRecorder::AfterPageCopy(std::uint64_t pageCopies) {
   if (state_.is_open()) WriteState(pageCopies);
   if (hashes_.is_open()) {
-    const platform::ScreenPicture picture = platform::RenderScreen(machine_.display);
-    const std::uint64_t frameHash = HashBytes(picture.data(), picture.size());
-    runHash_ = HashBytes(reinterpret_cast<const std::uint8_t*>(&frameHash), sizeof frameHash, runHash_);
+    const std::uint64_t frameHash = platform::PictureHash(machine_.display);
+    runHash_ = platform::ChainHash(runHash_, frameHash);
     hashes_ << pageCopies << ' ' << Hex(frameHash) << '\n';
   }
   for (const Shot& shot : options_.shots) {

@@ -32,7 +32,7 @@ class RunRecorder {
   const platform::Machine& machine_;
   std::ofstream state_;
   std::ofstream hashes_;
-  std::uint64_t runHash_ = 14695981039346656037ull;
+  std::uint64_t runHash_ = 0;
   std::string shotError_;
 };
 
