@@ -33,7 +33,7 @@ platform::KeyStroke Stroke(ByteSource& bytes) {
     return platform::StrokeForCharacter(kViewerKeys[pick % 4], modifiers);
   }
   if (pick < 160) return platform::StrokeForCharacter(static_cast<char>(33 + pick % 94), modifiers);
-  const auto named = static_cast<platform::NamedKey>(pick % (static_cast<int>(platform::NamedKey::Backspace) + 1));
+  const auto named = static_cast<platform::NamedKey>(pick % platform::kNamedKeyCount);
   return platform::StrokeFor(named, modifiers);
 }
 

@@ -32,14 +32,9 @@ constexpr std::array<std::uint64_t, 256> kSpreadBits = [] {
   return table;
 }();
 
-// To nearest, ties to even, for a device offset (within the 16-bit range, or
-// just outside the viewport after clipping): adding and taking away 1.5 * 2^52
-// rounds in the processor's own mode, as nearbyint does, but without a
-// library call on every line end. Exact for every |value| below 2^51.
-std::int64_t RoundOffset(double value) {
-  constexpr double kShift = 6755399441055744.0;
-  return static_cast<std::int64_t>((value + kShift) - kShift);
-}
+// A device offset (within the 16-bit range, or just outside the viewport
+// after clipping) to its pixel.
+std::int64_t RoundOffset(double value) { return static_cast<std::int64_t>(RoundToNearestEven(value)); }
 
 // A line end at infinity still has a direction along the other axis; a
 // finite stand-in beyond every finite offset (those stay below 1e87, a float

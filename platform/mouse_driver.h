@@ -27,8 +27,6 @@ class CountingMouseDriver : public MouseDriver {
 
   void AddMotion(long long dxMickeys, long long dyMickeys);
   void SetButtons(int buttons) { buttons_ = static_cast<std::int16_t>(buttons & 7); }
-  int Buttons() const { return buttons_; }
-  bool Present() const { return present_; }
 
   void Interrupt33(MouseRegisters& registers) override;
 

@@ -11,17 +11,22 @@ namespace platform {
 // The rounding below needs doubles evaluated as doubles (SSE2, not x87).
 static_assert(FLT_EVAL_METHOD == 0);
 
+// To the nearest whole number, ties to even, for every |value| below 2^51.
+// Adding and taking away 1.5 * 2^52 rounds in the processor's own mode,
+// exactly as nearbyint does over that range, but without a library call (the
+// carpet makes two per cell, the display two per line end).
+inline double RoundToNearestEven(double value) {
+  constexpr double kRoundingShift = 6755399441055744.0;
+  return (value + kRoundingShift) - kRoundingShift;
+}
+
 // Real to integer, to nearest, ties to even. Values beyond the 32-bit range
 // saturate and NaN gives 0, so that no conversion is ever undefined.
 inline std::int32_t RoundToInt32(double value) {
   if (!(value == value)) return 0;
   if (value >= 2147483647.0) return INT32_MAX;
   if (value <= -2147483648.0) return INT32_MIN;
-  // Adding and taking away 1.5 * 2^52 rounds to nearest, ties to even, in the
-  // processor's own mode, exactly as nearbyint does for every value of this
-  // range, but without a library call (the carpet makes two per cell).
-  constexpr double kRoundingShift = 6755399441055744.0;
-  return static_cast<std::int32_t>((value + kRoundingShift) - kRoundingShift);
+  return static_cast<std::int32_t>(RoundToNearestEven(value));
 }
 
 // As RoundToInt32, saturating at the 16-bit limits of a machine register.

@@ -18,29 +18,20 @@ class ObservedBackend final : public Backend {
   ObservedBackend(Backend& backend, std::vector<std::reference_wrapper<MachineObserver>> observers)
       : backend_(backend), observers_(std::move(observers)) {}
 
-  void PageCopied(Machine& machine, int toPage) override {
-    backend_.PageCopied(machine, toPage);
-    for (MachineObserver& observer : observers_) observer.PageCopied(machine, toPage);
-  }
-  void ScreenChanged(Machine& machine) override {
-    backend_.ScreenChanged(machine);
-    for (MachineObserver& observer : observers_) observer.ScreenChanged(machine);
-  }
-  void KeyTaken(Machine& machine, Key key) override {
-    backend_.KeyTaken(machine, key);
-    for (MachineObserver& observer : observers_) observer.KeyTaken(machine, key);
-  }
-  void KeyTrapped(Machine& machine, KeyStroke stroke) override {
-    backend_.KeyTrapped(machine, stroke);
-    for (MachineObserver& observer : observers_) observer.KeyTrapped(machine, stroke);
-  }
-  void Pump(Machine& machine) override {
-    backend_.Pump(machine);
-    for (MachineObserver& observer : observers_) observer.Pump(machine);
-  }
+  void PageCopied(Machine& machine, int toPage) override { Tell(&MachineObserver::PageCopied, machine, toPage); }
+  void ScreenChanged(Machine& machine) override { Tell(&MachineObserver::ScreenChanged, machine); }
+  void KeyTaken(Machine& machine, Key key) override { Tell(&MachineObserver::KeyTaken, machine, key); }
+  void KeyTrapped(Machine& machine, KeyStroke stroke) override { Tell(&MachineObserver::KeyTrapped, machine, stroke); }
+  void Pump(Machine& machine) override { Tell(&MachineObserver::Pump, machine); }
   void WaitForKey(Machine& machine) override { backend_.WaitForKey(machine); }
 
  private:
+  template <typename... Arguments>
+  void Tell(void (MachineObserver::*call)(Machine&, Arguments...), Machine& machine, Arguments... arguments) {
+    (backend_.*call)(machine, arguments...);
+    for (MachineObserver& observer : observers_) (observer.*call)(machine, arguments...);
+  }
+
   Backend& backend_;
   std::vector<std::reference_wrapper<MachineObserver>> observers_;
 };

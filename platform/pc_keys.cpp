@@ -14,7 +14,7 @@ struct NamedKeyCodes {
 };
 
 // Indexed by NamedKey.
-constexpr std::array<NamedKeyCodes, 27> kNamedKeys = {{
+constexpr std::array<NamedKeyCodes, kNamedKeyCount> kNamedKeys = {{
     {"f1", 0x3B, 0, 0x3B, 0x54, 0x5E, 0x68},   {"f2", 0x3C, 0, 0x3C, 0x55, 0x5F, 0x69},
     {"f3", 0x3D, 0, 0x3D, 0x56, 0x60, 0x6A},   {"f4", 0x3E, 0, 0x3E, 0x57, 0x61, 0x6B},
     {"f5", 0x3F, 0, 0x3F, 0x58, 0x62, 0x6C},   {"f6", 0x40, 0, 0x40, 0x59, 0x63, 0x6D},
@@ -53,6 +53,11 @@ std::uint8_t MakeCodeOf(char c) {
 }
 
 }  // namespace
+
+// Every NamedKey has its row: a row left out would leave the last ones empty.
+static_assert(kNamedKeys.back().name == "backspace");
+
+std::string_view NameOf(NamedKey key) { return kNamedKeys[static_cast<std::size_t>(key)].name; }
 
 std::optional<NamedKey> NamedKeyFromName(std::string_view name) {
   for (std::size_t i = 0; i < kNamedKeys.size(); ++i) {

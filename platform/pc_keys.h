@@ -3,6 +3,7 @@
 // key with Shift, Ctrl or Alt puts into the buffer. Backends turn their own
 // key events into these strokes.
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -47,6 +48,10 @@ enum class NamedKey {
   Backspace,
 };
 
+inline constexpr std::size_t kNamedKeyCount = static_cast<std::size_t>(NamedKey::Backspace) + 1;
+
+// The script's name of a key ("f1", "pgup", "backspace"), and the key of a name.
+std::string_view NameOf(NamedKey key);
 std::optional<NamedKey> NamedKeyFromName(std::string_view name);
 
 // The stroke of a named key with modifiers.

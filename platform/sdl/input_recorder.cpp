@@ -8,11 +8,6 @@
 namespace platform::sdl {
 namespace {
 
-constexpr std::array<std::string_view, 27> kNamedKeyNames = {
-    "f1",   "f2",    "f3",   "f4",  "f5",   "f6",   "f7",  "f8",  "f9",    "f10", "f11",   "f12", "up",        "down",
-    "left", "right", "home", "end", "pgup", "pgdn", "ins", "del", "enter", "esc", "space", "tab", "backspace",
-};
-
 struct Modified {
   std::string_view prefix;
   KeyModifiers modifiers;
@@ -33,9 +28,11 @@ bool SameForTheProgram(Key a, Key b) { return KeyText(a) == KeyText(b); }
 std::optional<std::string> ScriptKeyName(Key key) {
   if (key.character > ' ' && key.character < 127) return std::string(1, key.character);
   for (const Modified& choice : kModifierChoices) {
-    for (std::size_t i = 0; i < kNamedKeyNames.size(); ++i) {
-      const KeyStroke stroke = StrokeFor(static_cast<NamedKey>(i), choice.modifiers);
-      if (SameForTheProgram(stroke.key, key)) return std::string(choice.prefix) + std::string(kNamedKeyNames[i]);
+    for (std::size_t i = 0; i < kNamedKeyCount; ++i) {
+      const auto named = static_cast<NamedKey>(i);
+      if (SameForTheProgram(StrokeFor(named, choice.modifiers).key, key)) {
+        return std::string(choice.prefix) + std::string(NameOf(named));
+      }
     }
     for (char c = '!'; c < 127; ++c) {
       const KeyStroke stroke = StrokeForCharacter(c, choice.modifiers);
@@ -47,10 +44,9 @@ std::optional<std::string> ScriptKeyName(Key key) {
 
 std::optional<std::string> ScriptKeyName(const KeyStroke& stroke) {
   // The trap looks at the make code alone: the plain key of that code is as good.
-  for (std::size_t i = 0; i < kNamedKeyNames.size(); ++i) {
-    if (StrokeFor(static_cast<NamedKey>(i), KeyModifiers{}).makeCode == stroke.makeCode) {
-      return std::string(kNamedKeyNames[i]);
-    }
+  for (std::size_t i = 0; i < kNamedKeyCount; ++i) {
+    const auto named = static_cast<NamedKey>(i);
+    if (StrokeFor(named, KeyModifiers{}).makeCode == stroke.makeCode) return std::string(NameOf(named));
   }
   return ScriptKeyName(stroke.key);
 }

@@ -50,7 +50,6 @@ class SdlBackend final : public Backend {
 
   // What the window is doing.
   bool MouseCaptured() const { return captured_; }
-  bool Focused() const { return focused_; }
   bool Fullscreen() const { return fullscreen_; }
   std::uint64_t PresentCount() const { return presentCount_; }
   std::string Title() const;

@@ -34,7 +34,6 @@ class SdlSession {
   SdlSession& operator=(const SdlSession&) = delete;
 
   Machine& GetMachine() { return machine_; }
-  SdlBackend& Window() { return window_; }
 
   // After the run: when the program itself ended it and left text on the
   // screen, that text goes to `terminal`, as DOS left it behind; the

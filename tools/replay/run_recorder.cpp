@@ -82,7 +82,14 @@ bool RunRecorder::Finish(std::string& error) {
   for (const Shot& shot : options_.shots) {
     if (!shot.frame && !WriteShot(shot.file, error)) return false;
   }
-  if (hashes_.is_open()) hashes_ << "run " << Hex(runHash_) << '\n';
+  if (hashes_.is_open()) {
+    hashes_ << "run " << Hex(runHash_) << '\n';
+    hashes_.close();
+    if (!hashes_) {
+      error = "cannot write the hash file " + *options_.hashFile;
+      return false;
+    }
+  }
   if (options_.textFile) {
     std::ofstream text(*options_.textFile);
     const platform::Display::TextScreen& screen = machine_.display.Text();
@@ -94,12 +101,19 @@ bool RunRecorder::Finish(std::string& error) {
       line.erase(line.find_last_not_of(' ') + 1);
       text << line << '\n';
     }
+    text.close();
     if (!text) {
       error = "cannot write the text file " + *options_.textFile;
       return false;
     }
   }
-  if (state_.is_open()) state_.flush();
+  if (state_.is_open()) {
+    state_.close();
+    if (!state_) {
+      error = "cannot write the state file " + *options_.stateFile;
+      return false;
+    }
+  }
   return true;
 }
 

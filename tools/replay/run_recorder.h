@@ -20,7 +20,8 @@ class RunRecorder {
   // False when an output file could not be opened; the message says which.
   bool Open(std::string& error);
   void AfterPageCopy(std::uint64_t pageCopies);
-  // The end-of-run outputs; false with a message when one could not be written.
+  // The end-of-run outputs, and every output closed; false with a message
+  // when one could not be written in full.
   bool Finish(std::string& error);
 
  private:

@@ -18,7 +18,7 @@ struct RunnerResult {
 };
 
 std::filesystem::path ScratchDirectory() {
-  const std::filesystem::path dir = std::filesystem::path(KEL_BINARY_DIR) / "proof-runner";
+  const std::filesystem::path dir = std::filesystem::path(KEL_BINARY_DIR) / "runner-errors";
   std::filesystem::create_directories(dir);
   return dir;
 }
@@ -111,6 +111,31 @@ INSTANTIATE_TEST_SUITE_P(Faults, RunnerWithABadCommandLine,
                                          BadOptionCase{"FramesMissing", "--frames", "needs a value"},
                                          BadOptionCase{"ShotWithoutFile", "--shot 5:", "--shot needs"},
                                          BadOptionCase{"ShotWithoutFrame", "--shot picture.png", "--shot needs"}),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+struct UnwritableOutputCase {
+  const char* name;
+  const char* option;
+  const char* says;
+};
+void PrintTo(const UnwritableOutputCase& c, std::ostream* out) { *out << c.name; }
+
+class RunnerWithAnOutputItCannotWrite : public testing::TestWithParam<UnwritableOutputCase> {};
+
+// A full disk: every write fails once the file's buffer goes out.
+TEST_P(RunnerWithAnOutputItCannotWrite, ExitsWithStatusTwoNamingTheFile) {
+  const std::string script = WriteScript(GetParam().name, "0 key space\n");
+  const RunnerResult result =
+      RunRunner(std::string("--tail : --frames 40 --script '") + script + "' " + GetParam().option + " /dev/full",
+                GetParam().name);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.errors.find(std::string(GetParam().says) + " /dev/full"), std::string::npos) << result.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, RunnerWithAnOutputItCannotWrite,
+                         testing::Values(UnwritableOutputCase{"State", "--state", "cannot write the state file"},
+                                         UnwritableOutputCase{"Hashes", "--hashes", "cannot write the hash file"},
+                                         UnwritableOutputCase{"Text", "--text", "cannot write the text file"}),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(RunnerWithAScriptThatEnds, WhileTheProgramWaitsForAKeyExitsWithStatusThree) {
