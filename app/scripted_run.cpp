@@ -35,8 +35,11 @@ void ScriptedRun::PageCopyWatch::PageCopied(platform::Machine& machine, int) {
   if (limits_.frameLimit && pageCopies >= *limits_.frameLimit) {
     throw platform::RunEnd{platform::StopCause::FrameLimit, 0, {}};
   }
-  if (limits_.idlePageCopies && script_.ScriptDone() &&
-      pageCopies > script_.LastEventFrame() + *limits_.idlePageCopies) {
+  // Keys of a wait are taken early, so the last event's frame may still lie
+  // ahead; and a frame near the top of the range must not wrap the sum.
+  const std::uint64_t lastEvent = script_.LastEventFrame();
+  if (limits_.idlePageCopies && script_.ScriptDone() && pageCopies > lastEvent &&
+      pageCopies - lastEvent > *limits_.idlePageCopies) {
     throw platform::RunEnd{platform::StopCause::ScriptExhausted, 0, {}};
   }
 }

@@ -9,9 +9,10 @@ namespace platform {
 enum class StopCause {
   ProgramEnd,       // the program's own end: its quit path, or a service that stopped it
   WindowClosed,     // the user closed the window
-  Interrupt,        // Ctrl+C in the terminal
+  Interrupt,        // Ctrl+C in the terminal, or another stop signal
   ScriptExhausted,  // a scripted run has no input left for the program
   FrameLimit,       // a run stopped after the page copies it was given
+  OutputFailed,     // an output of the run could not be written
 };
 
 struct RunEnd {

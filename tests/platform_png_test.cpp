@@ -132,7 +132,7 @@ TEST(PngWriter, ReportsAFileThatCannotBeOpenedAndLeavesNothingBehind) {
   const std::filesystem::path file = TempPath("no such folder") / "shot.png";
   std::string error;
   EXPECT_FALSE(WriteIndexedPng(file.string(), pixels.data(), 8, 8, error));
-  EXPECT_NE(error.find("cannot open " + file.string()), std::string::npos) << error;
+  EXPECT_NE(error.find("cannot write " + file.string()), std::string::npos) << error;
   EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
   EXPECT_FALSE(std::filesystem::exists(file));
 }

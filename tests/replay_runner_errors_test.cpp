@@ -120,22 +120,25 @@ struct UnwritableOutputCase {
 };
 void PrintTo(const UnwritableOutputCase& c, std::ostream* out) { *out << c.name; }
 
+constexpr const char* kFullDevice = "cannot write /dev/full: No space left on device";
+
 class RunnerWithAnOutputItCannotWrite : public testing::TestWithParam<UnwritableOutputCase> {};
 
-// A full disk: every write fails once the file's buffer goes out.
-TEST_P(RunnerWithAnOutputItCannotWrite, ExitsWithStatusTwoNamingTheFile) {
+// A full disk: every write fails once the file's buffer goes out. (The
+// runner's other output faults are in replay_runner_outputs_test.cpp.)
+TEST_P(RunnerWithAnOutputItCannotWrite, ExitsWithStatusFourNamingTheFileAndTheReason) {
   const std::string script = WriteScript(GetParam().name, "0 key space\n");
   const RunnerResult result =
       RunRunner(std::string("--tail : --frames 40 --script '") + script + "' " + GetParam().option + " /dev/full",
                 GetParam().name);
-  EXPECT_EQ(result.status, 2);
-  EXPECT_NE(result.errors.find(std::string(GetParam().says) + " /dev/full"), std::string::npos) << result.errors;
+  EXPECT_EQ(result.status, 4);
+  EXPECT_NE(result.errors.find(GetParam().says), std::string::npos) << result.errors;
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, RunnerWithAnOutputItCannotWrite,
-                         testing::Values(UnwritableOutputCase{"State", "--state", "cannot write the state file"},
-                                         UnwritableOutputCase{"Hashes", "--hashes", "cannot write the hash file"},
-                                         UnwritableOutputCase{"Text", "--text", "cannot write the text file"}),
+                         testing::Values(UnwritableOutputCase{"State", "--state", kFullDevice},
+                                         UnwritableOutputCase{"Hashes", "--hashes", kFullDevice},
+                                         UnwritableOutputCase{"Text", "--text", kFullDevice}),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(RunnerWithAScriptThatEnds, WhileTheProgramWaitsForAKeyExitsWithStatusThree) {

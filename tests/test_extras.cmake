@@ -8,6 +8,7 @@ target_sources(fuzz_corpus_test PRIVATE ${PROJECT_SOURCE_DIR}/fuzz/script_reader
 
 # The runner tests run the real binary.
 add_dependencies(replay_runner_errors_test kelmorandite-replay)
+add_dependencies(replay_runner_outputs_test kelmorandite-replay)
 
 # The soak is long: labelled soak, so that a build can run it or leave it
 # out (ctest -L soak, -LE soak). The labels are set once ctest has read the

@@ -1,14 +1,12 @@
 #include "platform/headless/png_writer.h"
 
 #include <array>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/headless/png_session.h"
 #include "platform/palette.h"
+#include "platform/quoted_text.h"
 
 namespace platform {
 namespace {
@@ -37,14 +35,6 @@ void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
 }
 
 void FlushNothing(png_structp) {}
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-std::string SystemError(const std::string& what, const std::string& file) {
-  return what + " " + file + ": " + std::strerror(errno);
-}
 
 }  // namespace
 
@@ -104,27 +94,22 @@ bool EncodeIndexedPng(const std::uint8_t* pixels, int width, int height, std::ve
   return true;
 }
 
-bool WriteIndexedPng(const std::string& file, const std::uint8_t* pixels, int width, int height, std::string& error) {
+bool WriteIndexedPngTo(OutputFile& file, const std::uint8_t* pixels, int width, int height, std::string& error) {
   std::vector<std::uint8_t> png;
   if (!EncodeIndexedPng(pixels, width, height, png, error)) {
-    error = "cannot write " + file + ": " + error;
+    error = "cannot write " + Escaped(file.Path()) + ": " + error;
     return false;
   }
-  std::unique_ptr<std::FILE, FileCloser> out(std::fopen(file.c_str(), "wb"));
-  if (!out) {
-    error = SystemError("cannot open", file);
-    return false;
-  }
-  const bool complete = std::fwrite(png.data(), 1, png.size(), out.get()) == png.size();
-  const int writeErrno = errno;
-  const bool closed = std::fclose(out.release()) == 0;
-  if (!complete || !closed) {
-    errno = complete ? errno : writeErrno;
-    error = SystemError("cannot write", file);
-    std::remove(file.c_str());
+  if (!file.Write(std::string_view(reinterpret_cast<const char*>(png.data()), png.size()))) {
+    error = file.Failure();
     return false;
   }
   return true;
+}
+
+bool WriteIndexedPng(const std::string& file, const std::uint8_t* pixels, int width, int height, std::string& error) {
+  OutputFile out;
+  return out.Open(file, error) && WriteIndexedPngTo(out, pixels, width, height, error) && out.Commit(error);
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "platform/pc_keys.h"
+#include "platform/quoted_text.h"
 
 namespace platform {
 namespace {
@@ -81,20 +82,23 @@ std::vector<ScriptEvent> ParseScript(std::string_view text) {
     ScriptEvent event;
     event.line = lineNumber;
     if (!ParseNumber(words[0], event.frame)) {
-      throw ScriptError(lineNumber, "expected a frame number, found \"" + std::string(words[0]) + "\"");
+      throw ScriptError(lineNumber, "expected a frame number, found " + Quoted(words[0]));
     }
     if (event.frame < lastFrame) {
       throw ScriptError(lineNumber, "frame " + std::to_string(event.frame) + " comes after frame " +
                                         std::to_string(lastFrame) + "; frames never decrease");
     }
     lastFrame = event.frame;
+    if (events.size() == kScriptEventLimit) {
+      throw ScriptError(lineNumber, "more than " + std::to_string(kScriptEventLimit) + " events");
+    }
     if (words.size() < 2) throw ScriptError(lineNumber, "expected \"key\" or \"mouse\" after the frame number");
 
     if (words[1] == "key") {
       if (words.size() != 3) throw ScriptError(lineNumber, "expected: FRAME key NAME");
       event.kind = ScriptEvent::Kind::Key;
       if (!ParseKeyName(words[2], event.stroke)) {
-        throw ScriptError(lineNumber, "unknown key name \"" + std::string(words[2]) + "\"");
+        throw ScriptError(lineNumber, "unknown key name " + Quoted(words[2]));
       }
     } else if (words[1] == "mouse") {
       if (words.size() != 5) throw ScriptError(lineNumber, "expected: FRAME mouse DX DY BUTTONS");
@@ -108,7 +112,7 @@ std::vector<ScriptEvent> ParseScript(std::string_view text) {
         throw ScriptError(lineNumber, "mouse buttons must be a number from 0 to 7");
       }
     } else {
-      throw ScriptError(lineNumber, "unknown event \"" + std::string(words[1]) + "\"; expected \"key\" or \"mouse\"");
+      throw ScriptError(lineNumber, "unknown event " + Quoted(words[1]) + "; expected \"key\" or \"mouse\"");
     }
     events.push_back(event);
   }

@@ -26,6 +26,10 @@ struct ScriptEvent {
   int line = 0;
 };
 
+// Far above any real script: a recorded session of a day and a night holds
+// some 5 million events.
+inline constexpr std::size_t kScriptEventLimit = 10'000'000;
+
 class ScriptError : public std::runtime_error {
  public:
   ScriptError(int line, const std::string& message)

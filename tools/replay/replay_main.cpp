@@ -1,13 +1,16 @@
 // The headless runner: one run of the program without a window, its input
 // from a script, its pictures and state written to files.
 
-#include <fstream>
+#include <signal.h>
+
 #include <iostream>
-#include <sstream>
 
 #include "app/scripted_run.h"
 #include "platform/headless/script.h"
+#include "platform/headless/script_file.h"
+#include "platform/quoted_text.h"
 #include "platform/run_end.h"
+#include "platform/stop_signals.h"
 #include "tools/replay/replay_options.h"
 #include "tools/replay/run_recorder.h"
 
@@ -15,31 +18,33 @@ namespace {
 
 constexpr int kStatusUsage = 2;
 constexpr int kStatusScriptRanOut = 3;
+constexpr int kStatusOutputLost = 4;
 // A run with no --frames whose script has run out while the program keeps
 // going (the viewer never waits) stops after this many further page copies.
 constexpr std::uint64_t kIdlePageCopyLimit = 100000;
 
-bool ReadFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  text = contents.str();
-  return true;
+void Report(const std::string& message) { std::cerr << "kelmorandite-replay: " << message << '\n'; }
+
+int Interrupted(int signal, const std::string& when) {
+  Report(std::string("interrupted by ") + platform::StopSignals::Name(signal) + " " + when);
+  return platform::StopSignals::ExitStatus(signal);
 }
 
-int RunReplay(const replay::ReplayOptions& options) {
+int RunReplay(const replay::ReplayOptions& options, const platform::StopSignals& signals) {
   std::vector<platform::ScriptEvent> events;
   if (options.scriptFile) {
     std::string text;
-    if (!ReadFile(*options.scriptFile, text)) {
-      std::cerr << "kelmorandite-replay: cannot read the script " << *options.scriptFile << '\n';
+    std::string error;
+    const bool read = platform::ReadScriptFile(*options.scriptFile, text, error);
+    if (signals.Raised()) return Interrupted(signals.Raised(), "while reading the script");
+    if (!read) {
+      Report(error);
       return kStatusUsage;
     }
     try {
       events = platform::ParseScript(text);
-    } catch (const platform::ScriptError& error) {
-      std::cerr << "kelmorandite-replay: " << *options.scriptFile << ", " << error.what() << '\n';
+    } catch (const platform::ScriptError& bad) {
+      Report(platform::Escaped(*options.scriptFile) + ", " + bad.what());
       return kStatusUsage;
     }
   }
@@ -47,24 +52,34 @@ int RunReplay(const replay::ReplayOptions& options) {
   app::ScriptedRun run(std::move(events), options.tail, !options.noMouse);
   replay::RunRecorder recorder(options, run.Program(), run.Machine());
   std::string error;
-  if (!recorder.Open(error)) {
-    std::cerr << "kelmorandite-replay: " << error << '\n';
-    return kStatusUsage;
+  const replay::RunRecorder::OpenResult opened = recorder.Open(error);
+  if (signals.Raised()) return Interrupted(signals.Raised(), "before the run began");
+  if (opened != replay::RunRecorder::OpenResult::Ready) {
+    Report(error);
+    return opened == replay::RunRecorder::OpenResult::SharedFile ? kStatusUsage : kStatusOutputLost;
   }
 
   app::ScriptedRunLimits limits;
   limits.frameLimit = options.frameLimit;
   if (!options.frameLimit) limits.idlePageCopies = kIdlePageCopyLimit;
-  const app::ScriptedRunResult result =
-      run.Run(limits, [&recorder](std::uint64_t pageCopies) { recorder.AfterPageCopy(pageCopies); });
+  // The page copy is written whole before any stop, so that every output
+  // ends on the same frame.
+  const app::ScriptedRunResult result = run.Run(limits, [&](std::uint64_t pageCopies) {
+    if (!recorder.AfterPageCopy(pageCopies)) throw platform::RunEnd{platform::StopCause::OutputFailed, 0, {}};
+    if (const int signal = signals.Raised()) {
+      throw platform::RunEnd{platform::StopCause::Interrupt, platform::StopSignals::ExitStatus(signal), {}};
+    }
+  });
 
   int status = 0;
   switch (result.cause) {
     case platform::StopCause::ScriptExhausted:
-      std::cerr << "kelmorandite-replay: the script ran out while the program waits for input\n";
+      Report("the script ran out while the program waits for input");
       status = kStatusScriptRanOut;
       break;
     case platform::StopCause::FrameLimit:
+    case platform::StopCause::OutputFailed:
+    case platform::StopCause::Interrupt:
       status = 0;
       break;
     default:
@@ -72,21 +87,26 @@ int RunReplay(const replay::ReplayOptions& options) {
       status = result.status;
       break;
   }
-  if (!recorder.Finish(error)) {
-    std::cerr << "kelmorandite-replay: " << error << '\n';
-    if (status == 0) status = kStatusUsage;
-  }
+  const std::vector<std::string> lost = recorder.Finish(result.pageCopies);
+  for (const std::string& message : lost) Report(message);
+  if (signals.Raised()) return Interrupted(signals.Raised(), "at frame " + std::to_string(result.pageCopies));
+  if (!lost.empty() && status == 0) status = kStatusOutputLost;
   return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A reader that goes away is a failed write, reported like any other,
+  // rather than a silent death that loses the other outputs.
+  signal(SIGPIPE, SIG_IGN);
+  const platform::StopSignals signals;
   std::vector<std::string> arguments(argv + 1, argv + argc);
   try {
-    return RunReplay(replay::ParseReplayOptions(arguments));
+    return RunReplay(replay::ParseReplayOptions(arguments), signals);
   } catch (const replay::UsageError& error) {
-    std::cerr << "kelmorandite-replay: " << error.what() << '\n' << replay::kUsage;
+    Report(error.what());
+    std::cerr << replay::kUsage;
     return kStatusUsage;
   }
 }

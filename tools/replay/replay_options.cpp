@@ -2,23 +2,54 @@
 
 #include <charconv>
 
+#include "platform/quoted_text.h"
+
 namespace replay {
 namespace {
+
+using platform::Escaped;
+using platform::Quoted;
 
 std::uint64_t ParseCount(const std::string& text, const std::string& option) {
   std::uint64_t value = 0;
   const char* end = text.data() + text.size();
   const auto result = std::from_chars(text.data(), end, value);
   if (text.empty() || result.ec != std::errc() || result.ptr != end) {
-    throw UsageError(option + " needs a whole number, not \"" + text + "\"");
+    throw UsageError(option + " needs a whole number, not " + Quoted(text));
   }
   return value;
+}
+
+// An option that takes one value: a second one would silently replace the
+// first (and a first script that cannot be read would never be reported).
+template <typename Value>
+void SetOnce(std::optional<Value>& slot, Value value, const std::string& option) {
+  if (slot) throw UsageError(option + " is given twice");
+  slot = std::move(value);
+}
+
+// Shots that no run could take are refused before the run.
+void CheckShotsCanBeTaken(const ReplayOptions& options) {
+  for (const Shot& shot : options.shots) {
+    if (!shot.frame) continue;
+    if (*shot.frame == 0) {
+      throw UsageError("--shot 0:" + Escaped(shot.file) +
+                       " can never be taken: shots are taken after a page copy, the first is 1");
+    }
+    if (options.frameLimit && *shot.frame > *options.frameLimit) {
+      throw UsageError("--shot " + std::to_string(*shot.frame) + ":" + Escaped(shot.file) +
+                       " can never be taken: --frames " + std::to_string(*options.frameLimit) +
+                       " stops the run before it");
+    }
+  }
 }
 
 }  // namespace
 
 ReplayOptions ParseReplayOptions(const std::vector<std::string>& arguments) {
   ReplayOptions options;
+  std::optional<std::string> tail;
+  std::optional<bool> noMouse;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& option = arguments[i];
     auto value = [&]() -> const std::string& {
@@ -26,33 +57,40 @@ ReplayOptions ParseReplayOptions(const std::vector<std::string>& arguments) {
       return arguments[++i];
     };
     if (option == "--tail") {
-      options.tail = value();
+      SetOnce(tail, value(), option);
     } else if (option == "--no-mouse") {
-      options.noMouse = true;
+      SetOnce(noMouse, true, option);
     } else if (option == "--script") {
-      options.scriptFile = value();
+      SetOnce(options.scriptFile, value(), option);
     } else if (option == "--frames") {
-      options.frameLimit = ParseCount(value(), option);
+      const std::uint64_t frames = ParseCount(value(), option);
+      // The run stops after page copy N; page copy 0 is before the program
+      // has done anything at all.
+      if (frames == 0) throw UsageError("--frames needs a count of page copies from 1 on, not 0");
+      SetOnce(options.frameLimit, frames, option);
     } else if (option == "--shot") {
       const std::string& shot = value();
       const std::size_t colon = shot.find(':');
       if (colon == std::string::npos || colon + 1 == shot.size()) {
-        throw UsageError("--shot needs N:FILE or end:FILE, not \"" + shot + "\"");
+        throw UsageError("--shot needs N:FILE or end:FILE, not " + Quoted(shot));
       }
       const std::string when = shot.substr(0, colon);
       Shot parsed{std::nullopt, shot.substr(colon + 1)};
       if (when != "end") parsed.frame = ParseCount(when, "--shot");
       options.shots.push_back(parsed);
     } else if (option == "--text") {
-      options.textFile = value();
+      SetOnce(options.textFile, value(), option);
     } else if (option == "--state") {
-      options.stateFile = value();
+      SetOnce(options.stateFile, value(), option);
     } else if (option == "--hashes") {
-      options.hashFile = value();
+      SetOnce(options.hashFile, value(), option);
     } else {
-      throw UsageError("unknown option \"" + option + "\"");
+      throw UsageError("unknown option " + Quoted(option));
     }
   }
+  options.tail = tail.value_or("");
+  options.noMouse = noMouse.value_or(false);
+  CheckShotsCanBeTaken(options);
   return options;
 }
 

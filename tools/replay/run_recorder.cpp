@@ -1,13 +1,17 @@
 #include "tools/replay/run_recorder.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "platform/headless/png_writer.h"
 #include "platform/picture_hash.h"
+#include "platform/quoted_text.h"
 #include "platform/screen_picture.h"
 
 namespace replay {
 namespace {
+
+using platform::Escaped;
 
 std::string Real(float value) {
   char text[32];
@@ -21,100 +25,129 @@ std::string Hex(std::uint64_t value) {
   return text;
 }
 
+std::string ShotOption(const Shot& shot) {
+  return "--shot " + (shot.frame ? std::to_string(*shot.frame) : std::string("end")) + ":";
+}
+
 }  // namespace
 
 RunRecorder::RunRecorder(const ReplayOptions& options, const app::Program& program, const platform::Machine& machine)
     : options_(options), program_(program), machine_(machine) {}
 
-bool RunRecorder::Open(std::string& error) {
-  if (options_.stateFile) {
-    state_.open(*options_.stateFile);
-    if (!state_) {
-      error = "cannot write the state file " + *options_.stateFile;
-      return false;
+RunRecorder::OpenResult RunRecorder::Open(std::string& error) {
+  struct Named {
+    std::string option;
+    const platform::OutputFile* file;
+  };
+  std::vector<Named> opened;
+  auto open = [&](const std::string& option, const std::string& path, platform::OutputFile& file) {
+    if (!file.Open(path, error)) return false;
+    opened.push_back({option, &file});
+    return true;
+  };
+  if (options_.stateFile && !open("--state", *options_.stateFile, state_)) return OpenResult::Unwritable;
+  if (options_.hashFile && !open("--hashes", *options_.hashFile, hashes_)) return OpenResult::Unwritable;
+  if (options_.textFile && !open("--text", *options_.textFile, text_)) return OpenResult::Unwritable;
+  shots_.reserve(options_.shots.size());
+  for (const Shot& shot : options_.shots) {
+    shots_.push_back({shot, platform::OutputFile(), false});
+    if (!open(ShotOption(shot), shot.file, shots_.back().file)) return OpenResult::Unwritable;
+  }
+
+  // Two outputs in one file would mix or overwrite each other, and an output
+  // over the script would replace the input of the run.
+  for (std::size_t later = 0; later < opened.size(); ++later) {
+    const platform::OutputFile& file = *opened[later].file;
+    if (options_.scriptFile && file.IsDestinationOf(*options_.scriptFile)) {
+      error = "--script and " + opened[later].option + " name the same file " + Escaped(file.Path());
+      return OpenResult::SharedFile;
+    }
+    for (std::size_t earlier = 0; earlier < later; ++earlier) {
+      if (!file.SameDestination(*opened[earlier].file)) continue;
+      error = opened[earlier].option + " and " + opened[later].option + " name the same file " + Escaped(file.Path());
+      return OpenResult::SharedFile;
     }
   }
-  if (options_.hashFile) {
-    hashes_.open(*options_.hashFile);
-    if (!hashes_) {
-      error = "cannot write the hash file " + *options_.hashFile;
-      return false;
-    }
-  }
-  return true;
+  return OpenResult::Ready;
 }
 
-void RunRecorder::AfterPageCopy(std::uint64_t pageCopies) {
-  if (state_.is_open()) WriteState(pageCopies);
-  if (hashes_.is_open()) {
+bool RunRecorder::AfterPageCopy(std::uint64_t pageCopies) {
+  bool good = true;
+  if (state_.IsOpen()) good = state_.Write(StateLine(pageCopies)) && good;
+  if (hashes_.IsOpen()) {
     const std::uint64_t frameHash = platform::PictureHash(machine_.display);
     runHash_ = platform::ChainHash(runHash_, frameHash);
-    hashes_ << pageCopies << ' ' << Hex(frameHash) << '\n';
+    good = hashes_.Write(std::to_string(pageCopies) + ' ' + Hex(frameHash) + '\n') && good;
   }
-  for (const Shot& shot : options_.shots) {
-    if (shot.frame == pageCopies && shotError_.empty()) WriteShot(shot.file, shotError_);
+  for (ShotOutput& output : shots_) {
+    if (output.shot.frame == pageCopies && !output.taken) TakeShot(output);
   }
+  return good && failures_.empty();
 }
 
-void RunRecorder::WriteState(std::uint64_t pageCopies) {
+std::string RunRecorder::StateLine(std::uint64_t pageCopies) const {
   const app::ProgramState& state = program_.State();
   const scene::ViewParameters& view = program_.View();
-  state_ << pageCopies << " objectIndex=" << Real(state.objectIndex) << " objectName=\"" << state.objectName
-         << "\" modeText=\"" << state.modeText << "\" viewAngle1=" << Real(view.viewAngle[1])
-         << " viewAngle2=" << Real(view.viewAngle[2]) << " viewAngle3=" << Real(view.viewAngle[3])
-         << " offsetX=" << Real(view.offsetX) << " distance=" << Real(view.distance)
-         << " offsetY=" << Real(view.offsetY) << " wavePhase=" << Real(view.wavePhase) << '\n';
+  return std::to_string(pageCopies) + " objectIndex=" + Real(state.objectIndex) + " objectName=\"" + state.objectName +
+         "\" modeText=\"" + state.modeText + "\" viewAngle1=" + Real(view.viewAngle[1]) +
+         " viewAngle2=" + Real(view.viewAngle[2]) + " viewAngle3=" + Real(view.viewAngle[3]) +
+         " offsetX=" + Real(view.offsetX) + " distance=" + Real(view.distance) + " offsetY=" + Real(view.offsetY) +
+         " wavePhase=" + Real(view.wavePhase) + "\n";
 }
 
-bool RunRecorder::WriteShot(const std::string& file, std::string& error) const {
+std::string RunRecorder::TextScreen() const {
+  std::string text;
+  const platform::Display::TextScreen& screen = machine_.display.Text();
+  for (int row = 0; row < platform::Display::kTextRows; ++row) {
+    std::string line;
+    for (int column = 0; column < platform::Display::kTextColumns; ++column) {
+      line.push_back(screen[static_cast<std::size_t>(row * platform::Display::kTextColumns + column)].character);
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    text += line + '\n';
+  }
+  return text;
+}
+
+void RunRecorder::TakeShot(ShotOutput& output) {
+  output.taken = true;
   const platform::ScreenPicture picture = platform::RenderScreen(machine_.display);
-  if (!platform::WriteIndexedPng(file, picture.data(), platform::Display::kWidth, platform::Display::kHeight, error)) {
-    return false;
+  std::string error;
+  if (!platform::WriteIndexedPngTo(output.file, picture.data(), platform::Display::kWidth, platform::Display::kHeight,
+                                   error)) {
+    output.file.Abandon();
+    failures_.push_back(error);
+    return;
   }
-  return true;
+  Commit(output.file);
 }
 
-bool RunRecorder::Finish(std::string& error) {
-  if (!shotError_.empty()) {
-    error = shotError_;
-    return false;
-  }
-  for (const Shot& shot : options_.shots) {
-    if (!shot.frame && !WriteShot(shot.file, error)) return false;
-  }
-  if (hashes_.is_open()) {
-    hashes_ << "run " << Hex(runHash_) << '\n';
-    hashes_.close();
-    if (!hashes_) {
-      error = "cannot write the hash file " + *options_.hashFile;
-      return false;
+void RunRecorder::Commit(platform::OutputFile& file) {
+  std::string error;
+  if (!file.Commit(error)) failures_.push_back(error);
+}
+
+std::vector<std::string> RunRecorder::Finish(std::uint64_t pageCopies) {
+  for (ShotOutput& output : shots_) {
+    if (output.taken) continue;
+    if (!output.shot.frame) {
+      TakeShot(output);
+      continue;
     }
+    output.file.Abandon();
+    failures_.push_back("no picture for " + ShotOption(output.shot) + Escaped(output.shot.file) +
+                        ": the run ended after page copy " + std::to_string(pageCopies));
   }
-  if (options_.textFile) {
-    std::ofstream text(*options_.textFile);
-    const platform::Display::TextScreen& screen = machine_.display.Text();
-    for (int row = 0; row < platform::Display::kTextRows; ++row) {
-      std::string line;
-      for (int column = 0; column < platform::Display::kTextColumns; ++column) {
-        line.push_back(screen[static_cast<std::size_t>(row * platform::Display::kTextColumns + column)].character);
-      }
-      line.erase(line.find_last_not_of(' ') + 1);
-      text << line << '\n';
-    }
-    text.close();
-    if (!text) {
-      error = "cannot write the text file " + *options_.textFile;
-      return false;
-    }
+  if (text_.IsOpen()) {
+    text_.Write(TextScreen());
+    Commit(text_);
   }
-  if (state_.is_open()) {
-    state_.close();
-    if (!state_) {
-      error = "cannot write the state file " + *options_.stateFile;
-      return false;
-    }
+  if (hashes_.IsOpen()) {
+    hashes_.Write("run " + Hex(runHash_) + '\n');
+    Commit(hashes_);
   }
-  return true;
+  if (state_.IsOpen()) Commit(state_);
+  return failures_;
 }
 
 }  // namespace replay

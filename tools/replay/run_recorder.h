@@ -1,14 +1,17 @@
 #pragma once
-// What the runner writes while a run goes on: the view state and a hash of
-// the shown picture after every page copy, and pictures at chosen frames.
+// What the runner writes: the view state and a hash of the shown picture
+// after every page copy, pictures at chosen frames, and at the end the text
+// screen, the end pictures and the run's hash. Every file is made before the
+// run begins, so that a path that cannot be written stops the run before it
+// starts, and each appears whole or not at all (platform/output_file.h).
 
 #include <cstdint>
-#include <fstream>
-#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/program.h"
 #include "platform/machine.h"
+#include "platform/output_file.h"
 #include "tools/replay/replay_options.h"
 
 namespace replay {
@@ -17,24 +20,41 @@ class RunRecorder {
  public:
   RunRecorder(const ReplayOptions& options, const app::Program& program, const platform::Machine& machine);
 
-  // False when an output file could not be opened; the message says which.
-  bool Open(std::string& error);
-  void AfterPageCopy(std::uint64_t pageCopies);
-  // The end-of-run outputs, and every output closed; false with a message
-  // when one could not be written in full.
-  bool Finish(std::string& error);
+  enum class OpenResult {
+    Ready,
+    Unwritable,  // an output cannot be made where its path leads
+    SharedFile,  // two outputs, or the script and an output, are one file
+  };
+  // Makes every output file; the message says which one failed and why.
+  OpenResult Open(std::string& error);
+  // Writes the outputs of one page copy. False once an output has failed,
+  // which ends the run.
+  bool AfterPageCopy(std::uint64_t pageCopies);
+  // Writes every end-of-run output that can still be written and finishes
+  // every file. Gives one message for each output that was lost.
+  std::vector<std::string> Finish(std::uint64_t pageCopies);
 
  private:
-  void WriteState(std::uint64_t pageCopies);
-  bool WriteShot(const std::string& file, std::string& error) const;
+  struct ShotOutput {
+    Shot shot;
+    platform::OutputFile file;
+    bool taken = false;
+  };
+
+  std::string StateLine(std::uint64_t pageCopies) const;
+  std::string TextScreen() const;
+  void TakeShot(ShotOutput& output);
+  void Commit(platform::OutputFile& file);
 
   const ReplayOptions& options_;
   const app::Program& program_;
   const platform::Machine& machine_;
-  std::ofstream state_;
-  std::ofstream hashes_;
+  platform::OutputFile state_;
+  platform::OutputFile hashes_;
+  platform::OutputFile text_;
+  std::vector<ShotOutput> shots_;
   std::uint64_t runHash_ = 0;
-  std::string shotError_;
+  std::vector<std::string> failures_;
 };
 
 }  // namespace replay
