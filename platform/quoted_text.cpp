@@ -27,10 +27,16 @@ std::string Escaped(std::string_view text) {
 }
 
 std::string Quoted(std::string_view text) {
-  if (text.size() <= kQuotedLength) return "\"" + Escaped(text) + "\"";
-  std::size_t length = kQuotedLength;
-  while (length > 0 && IsContinuation(static_cast<unsigned char>(text[length]))) --length;
-  return "\"" + Escaped(text.substr(0, length)) + "\"...";
+  std::size_t length = text.size();
+  if (length > kQuotedLength) {
+    length = kQuotedLength;
+    while (length > 0 && IsContinuation(static_cast<unsigned char>(text[length]))) --length;
+  }
+  std::string quoted(1, '"');
+  quoted.append(Escaped(text.substr(0, length)));
+  quoted.push_back('"');
+  if (length < text.size()) quoted.append("...");
+  return quoted;
 }
 
 }  // namespace platform
