@@ -23,26 +23,27 @@ void Program::FrameLoop() {
 
 void Program::RunFramePass() {
   platform::Display& display = machine_.display;
-  auto step = [this] { machine_.EventCheck(); };
 
-  // 1. Six sines and cosines, once per picture.
+  // The sines and cosines of the three view angles, once per picture and
+  // never per point.
   for (std::size_t angle = 1; angle <= 3; ++angle) {
-    step();
+    machine_.EventCheck();
     view_.viewSin[angle] = platform::Sine(view_.viewAngle[angle]);
-    step();
+    machine_.EventCheck();
     view_.viewCos[angle] = platform::Cosine(view_.viewAngle[angle]);
   }
-  // 2.
-  step();
+  machine_.EventCheck();
   view_.piValue = kPiValue;
-  // 3. Only the first pass changes anything (and resets the colour to 15).
-  step();
+  // Draw on the hidden page 1 and show page 0. Only the first pass changes
+  // anything here, and so resets the colour to 15.
   display.SelectPages(1, 0);
-  // 4.
-  step();
+  machine_.EventCheck();
   view_.pointColour = 15;
-  // 5. The whole name is compared, trailing blanks included.
-  step();
+
+  // The object named in the last pass, on the viewport the last pass
+  // cleared. The whole name is compared, trailing blanks included; the empty
+  // name of the first pass draws nothing.
+  machine_.EventCheck();
   if (state_.objectName == "sphere") {
     scene::DrawSphere(machine_, view_);
   } else if (state_.objectName == "carpet") {
@@ -50,50 +51,45 @@ void Program::RunFramePass() {
   } else if (state_.objectName == "flat  ") {
     scene::DrawFlat(machine_, view_);
   }
-  // 6. The logo falls on pixels (13, 323) to (131, 333), inside the frame box.
-  step();
+  // The logo by exclusive-or on pixels (13, 323) to (131, 333), bottom left
+  // inside the frame box.
   display.Place({-159, 93}, logoImage_, platform::PlaceAction::Xor);
-  // 7. Never waits; a trapped F1 never arrives here.
-  step();
+
+  // One waiting key, never a wait; a trapped F1 never arrives here. Then the
+  // picture comes into view as a whole, with the status line and frame box
+  // the last pass wrote.
   state_.keyText = machine_.PollKey();
-  // 8. The picture comes into view as a whole.
-  step();
   display.CopyPage(1, 0);
-  // 9. to 12. Each test sees the result of the one before.
-  step();
+
+  // The key steps the object for the next pass. Each test sees the result
+  // of the one before; "=" steps backwards, like "-".
+  machine_.EventCheck();
   if (state_.keyText == "+") state_.objectIndex = static_cast<float>(state_.objectIndex + 1.0);
-  step();
+  machine_.EventCheck();
   if (state_.keyText == "-" || state_.keyText == "=") state_.objectIndex = static_cast<float>(state_.objectIndex - 1.0);
-  step();
+  machine_.EventCheck();
   if (state_.objectIndex == static_cast<float>(state_.objectCount + 1.0)) state_.objectIndex = 1;
-  step();
+  machine_.EventCheck();
   if (state_.objectIndex == 0) state_.objectIndex = state_.objectCount;
-  // 13.
-  step();
+  machine_.EventCheck();
   state_.objectName = ObjectNameFor(state_.objectIndex);
-  // 14. Row 1 lies above the viewport and keeps its text.
-  step();
+
+  // The next picture's frame: the viewport cleared (row 1 lies above it and
+  // keeps its text), the status line, whose fixed widths cover the line
+  // before, the title at column 61, and the box on the viewport's edge
+  // pixels.
   display.Clear();
-  // 15. The status line; fixed widths cover the line before.
-  step();
   display.SetCursor(1, 1);
-  step();
   display.WriteLine(state_.modeText + "  - " + state_.objectName);
-  // 16.
-  step();
   display.SetCursor(1, 80 - static_cast<int>(state_.titleText.size()));
-  step();
   display.WriteLine(state_.titleText);
-  // 17. The edge pixels of the viewport.
-  step();
   display.Box({-160, -100}, {160, 100}, 9);
-  // 18. and 19.
-  step();
-  platform::ReadMouseMotion(machine_.Mouse(), mouse_);
-  step();
-  platform::ReadMouseButtons(machine_.Mouse(), mouse_);
-  // 20.
-  step();
+
+  // The mouse read shapes the next picture; its mode shows one picture
+  // later, in the status line the next pass writes.
+  machine_.ReadMouseMotion(mouse_);
+  machine_.ReadMouseButtons(mouse_);
+  machine_.EventCheck();
   state_.modeText = ApplyMouseControls(machine_, view_, mouse_);
 }
 

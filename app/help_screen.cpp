@@ -5,16 +5,11 @@
 namespace app {
 
 void ShowHelp(platform::Machine& machine) {
-  // 1. No mode or colour is set: the text mode the program started in.
-  machine.EventCheck();
+  // No mode or colour is set: the text mode the program started in, light
+  // grey on black.
   machine.display.Clear();
-  // 2. The nineteen lines.
-  for (std::string_view line : kHelpText) {
-    machine.EventCheck();
-    machine.display.WriteLine(line);
-  }
-  // 3. One key, thrown away; an extended key counts as one.
-  machine.EventCheck();
+  for (std::string_view line : kHelpText) machine.display.WriteLine(line);
+  // One key, thrown away; an extended key counts as one.
   (void)machine.WaitKey();
 }
 

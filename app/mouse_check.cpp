@@ -6,25 +6,19 @@
 namespace app {
 
 void CheckMouse(platform::Machine& machine, platform::MouseState& mouse) {
-  // 5.
-  machine.EventCheck();
-  machine.display.SetCursor(2, 1);
-  machine.display.Write(kMouseMessage);
-  // 6.
-  machine.EventCheck();
-  platform::ResetMouse(machine.Mouse(), mouse);
-  // 7. Only FFFFh counts as a driver.
+  platform::Display& display = machine.display;
+  display.SetCursor(2, 1);
+  display.Write(kMouseMessage);
+  machine.ResetMouse(mouse);
+  // Only FFFFh counts as a driver.
   machine.EventCheck();
   if (mouse.mousePresent == -1) {
-    machine.display.WriteLine(kMouseDone);
+    display.WriteLine(kMouseDone);
     return;
   }
-  machine.EventCheck();
-  machine.display.SetTextMode();  // already so: nothing on the screen changes
-  machine.EventCheck();
-  machine.display.WriteLine();
-  machine.EventCheck();
-  machine.display.WriteLine(kNoMouseMessage);
+  display.SetTextMode();  // already so: nothing on the screen changes
+  display.WriteLine();
+  display.WriteLine(kNoMouseMessage);
   machine.EventCheck();
   throw platform::ProgramEnd(0);
 }

@@ -19,35 +19,25 @@ platform::RunEnd Program::Run() {
 // screen in its default colours, and the end of the run.
 void Program::QuitProgram() {
   platform::Display& display = machine_.display;
-  auto step = [this] { machine_.EventCheck(); };
 
   // BUGFIX: F1 typed while start-up is still in text mode would have sent
   // the credits into a screen without graphics; the run ends as below, with
   // no credits.
   if (display.Mode() == platform::ScreenMode::Graphics) {
-    // 1. In the viewer only the viewport of the hidden page is cleared.
-    step();
+    // In the viewer only the viewport of the hidden page is cleared.
     display.Clear();
-    // 2.
-    step();
+    machine_.EventCheck();
     if (state_.skipIntro == 0) screens::ShowCredits(machine_, logoImage_, titleImage_);
   }
-  // 3. and 4. Coming from graphics, the switch clears the screen.
-  step();
+  // Coming from graphics, the switch to the 80-column text mode clears the
+  // screen; the palette goes back to the adapter's default and the
+  // foreground to light grey. The background is not set.
   display.SetTextMode();
-  step();
   display.SelectPages(0, 0);
-  // 5.
-  step();
   display.RestorePalette();
-  // 6. The background is not set.
-  step();
   display.SetForeground(7);
-  // 7.
-  step();
   display.Clear();
-  // 8.
-  step();
+  machine_.EventCheck();
   throw platform::ProgramEnd(0);
 }
 

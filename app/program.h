@@ -34,7 +34,7 @@ class Program {
   using BitmapRoutine = void (*)(platform::Machine&, screens::ImageReader&);
 
   void StartUp();
-  void BuildImageOutOfSight(BitmapRoutine draw, platform::WindowPoint lastCorner, platform::ImageBuffer& into);
+  void BuildImageOutOfSight(BitmapRoutine draw, platform::LogicalPoint lastCorner, platform::ImageBuffer& into);
   [[noreturn]] void FrameLoop();
   void RunFramePass();
   [[noreturn]] void QuitProgram();

@@ -19,106 +19,91 @@ constexpr int kF1TrapKey = 1;
 // Draws a bitmap on the cleared hidden page 1 and captures it from the top
 // left corner to the given one; then page 0 draws, cleared, and the blank
 // page 1 is shown.
-void Program::BuildImageOutOfSight(BitmapRoutine draw, platform::WindowPoint lastCorner, platform::ImageBuffer& into) {
+void Program::BuildImageOutOfSight(BitmapRoutine draw, platform::LogicalPoint lastCorner, platform::ImageBuffer& into) {
   platform::Display& display = machine_.display;
-  machine_.EventCheck();
   display.SelectPages(1, 0);
-  machine_.EventCheck();
   display.Clear();
   machine_.EventCheck();
   draw(machine_, imageReader_);
-  machine_.EventCheck();
   display.Capture({0, 0}, lastCorner, into);
-  machine_.EventCheck();
   display.Clear();
-  machine_.EventCheck();
   display.SelectPages(0, 1);
-  machine_.EventCheck();
   display.Clear();
 }
 
 void Program::StartUp() {
   platform::Display& display = machine_.display;
-  auto step = [this] { machine_.EventCheck(); };
 
-  // 1.
+  // The help screen comes first, in the text mode the program started in;
+  // the F1 trap is not armed yet, so F1 there is an ordinary key.
   ShowHelp(machine_);
-  // 2. A colon anywhere, a drive letter's included, skips the intro and credits.
-  step();
+  // A colon anywhere, a drive letter's included, skips the intro and the
+  // credits.
+  machine_.EventCheck();
   if (machine_.CommandTail().find(':') != std::string::npos) state_.skipIntro = 1;
-  // 3.
   ShowBanner(machine_);
-  // 4. From here on F1 acts at the next step, wherever the program is.
-  step();
+
+  // From here on F1 acts at the next step, wherever the program is.
+  machine_.EventCheck();
   machine_.ArmKeyTrap(kF1TrapKey, [this] { QuitProgram(); });
-  step();
+  machine_.EventCheck();
   machine_.EnableKeyTrap(kF1TrapKey);
-  // 5. to 7.
+  // Without a mouse driver the run ends here, in text mode.
   CheckMouse(machine_, mouse_);
-  // 8. The message names 640x480; the mode is 640 x 350.
-  step();
+
+  // The message names 640x480; the mode is 640 x 350. Its "OK" is in view
+  // only for a moment: the page is cleared at once.
   display.SetCursor(3, 1);
   display.Write(kSettingUpMessage);
-  // 9.
-  step();
   display.SetGraphicsMode();
-  // 10.
-  step();
   display.WriteLine(kSettingUpDoneMessage);
-  // 11.
-  step();
   display.Clear();
-  // 12.
-  step();
+
+  // The two image buffers, zero-filled, larger than the captures put in them.
+  machine_.EventCheck();
   logoImage_ = platform::ImageBuffer(1300);
-  step();
+  machine_.EventCheck();
   titleImage_ = platform::ImageBuffer(8300);
-  // 13. Window coordinates are pixels.
-  step();
-  display.SetWindow({0, 0}, {639, 349});
-  // 14.
-  step();
+  // Logical coordinates are pixels while the bitmaps are drawn.
+  display.SetLogicalWindow({0, 0}, {639, 349});
   display.Write(kLoadingMessage);
-  step();
   display.WriteLine(kPatienceMessage);
-  // 15. to 21. The message stays in view while the title is drawn out of sight.
+  // The loading message stays in view while the title is drawn out of sight.
   BuildImageOutOfSight(screens::DrawTitleBitmap, {199, 27}, titleImage_);
-  // 22.
-  step();
+
+  machine_.EventCheck();
   if (state_.skipIntro == 0) screens::PlayIntro(machine_, imageReader_, logoImage_, titleImage_);
-  // 23. The intro leaves a window of its own.
-  step();
-  display.SetWindow({0, 0}, {639, 349});
-  // 24.
-  step();
+  // The intro leaves a logical window of its own.
+  display.SetLogicalWindow({0, 0}, {639, 349});
   display.Clear();
-  // 25. to 31. The logo capture is one column wider than the bitmap.
+  // The logo's capture is one column wider than the bitmap; its last column
+  // is blank.
   BuildImageOutOfSight(screens::DrawLogoBitmap, {118, 10}, logoImage_);
-  // 32. -100 is the top edge.
-  step();
-  display.SetWindow({-160, -100}, {160, 100});
-  // 33. The border is drawn on page 0, which the first page copy overwrites.
-  step();
+
+  // The viewer's logical window, -100 the top edge, over the viewport with
+  // its light blue border. The border is drawn on page 0, which the first
+  // page copy overwrites: the frame box of each pass is what stays in view.
+  display.SetLogicalWindow({-160, -100}, {160, 100});
   display.SetViewport(11, 16, 629, 334, 9);
-  // 34. The initial view, objectCount last.
-  step();
+
+  // The initial view, in this order, objectCount last. -3.8999 is not -3.9.
+  machine_.EventCheck();
   view_.focalLength = 400;
-  step();
+  machine_.EventCheck();
   view_.viewAngle[1] = 2.3f;
-  step();
+  machine_.EventCheck();
   view_.viewAngle[2] = 0;
-  step();
+  machine_.EventCheck();
   view_.viewAngle[3] = -3.8999f;
-  step();
+  machine_.EventCheck();
   view_.offsetX = 0;
-  step();
+  machine_.EventCheck();
   view_.distance = 20.5f;
-  step();
+  machine_.EventCheck();
   view_.offsetY = -0.5f;
-  step();
+  machine_.EventCheck();
   state_.objectCount = 3;
-  // 35.
-  step();
+  machine_.EventCheck();
   state_.titleText = std::string(kTitleText);
 }
 

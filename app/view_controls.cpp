@@ -17,41 +17,40 @@ double ZoomMotion(std::int16_t mouseDY) { return static_cast<double>(3 * static_
 std::string ApplyMouseControls(platform::Machine& machine, scene::ViewParameters& view,
                                const platform::MouseState& mouse) {
   const double dx = mouse.mouseDX, dy = mouse.mouseDY;
-  auto step = [&machine] { machine.EventCheck(); };
   switch (mouse.buttonCode) {
     case 1:  // left
-      step();
+      machine.EventCheck();
       view.viewAngle[1] = Stored(view.viewAngle[1] - dx / 1000.0);
-      step();
+      machine.EventCheck();
       view.viewAngle[3] = Stored(view.viewAngle[3] - dy / 1000.0);
-      step();
+      machine.EventCheck();
       return " Rotating X,Z";
     case 4:  // middle
-      step();
+      machine.EventCheck();
       view.distance = Stored(view.distance - ZoomMotion(mouse.mouseDY) / 500.0);
-      step();
+      machine.EventCheck();
       return " Zooming     ";
     case 2:  // right: angle 1 turns the other way round
-      step();
+      machine.EventCheck();
       view.viewAngle[1] = Stored(dx / 1000.0 + view.viewAngle[1]);
-      step();
+      machine.EventCheck();
       view.viewAngle[2] = Stored(dy / 1000.0 + view.viewAngle[2]);
-      step();
+      machine.EventCheck();
       return " Rotating Y,Z";
     case 0:  // none
-      step();
+      machine.EventCheck();
       view.offsetY = Stored(dy / 500.0 + view.offsetY);
-      step();
+      machine.EventCheck();
       view.offsetX = Stored(dx / 500.0 + view.offsetX);
-      step();
+      machine.EventCheck();
       return " Panning     ";
     case 3:  // left and right together zoom like the middle button
-      step();
+      machine.EventCheck();
       view.distance = Stored(view.distance - ZoomMotion(mouse.mouseDY) / 500.0);
-      step();
+      machine.EventCheck();
       return " Zooming     ";
     default:
-      step();
+      machine.EventCheck();
       return " Unknown     ";
   }
 }

@@ -34,7 +34,7 @@ class IdleBackend final : public platform::Backend {
 void SetUpViewer(Display& display) {
   display.SetGraphicsMode();
   display.SelectPages(1, 0);
-  display.SetWindow({-160, -100}, {160, 100});
+  display.SetLogicalWindow({-160, -100}, {160, 100});
   display.SetViewport(11, 16, 629, 334, 9);
 }
 
@@ -135,7 +135,7 @@ void BM_FrameStageCarpetLines(benchmark::State& state) {
   // Record the lines of one carpet frame by drawing it once through a
   // display that keeps the ends: the carpet draws from p0 to p1 and p2.
   scene::ViewParameters view = InitialView();
-  std::vector<std::pair<platform::WindowPoint, platform::WindowPoint>> lines;
+  std::vector<std::pair<platform::LogicalPoint, platform::LogicalPoint>> lines;
   {
     const auto grid = CarpetGrid();
     const double a = static_cast<float>(kPiValue / 3.0);

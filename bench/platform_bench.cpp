@@ -18,15 +18,15 @@ namespace {
 
 using platform::Display;
 using platform::ImageBuffer;
+using platform::LogicalPoint;
 using platform::PlaceAction;
-using platform::WindowPoint;
 
 // The viewer's drawing page: window (-160, -100)-(160, 100) over the viewport (11, 16)-(629, 334).
 Display ViewerDisplay() {
   Display display;
   display.SetGraphicsMode();
   display.SelectPages(1, 0);
-  display.SetWindow({-160, -100}, {160, 100});
+  display.SetLogicalWindow({-160, -100}, {160, 100});
   display.SetViewport(11, 16, 629, 334, 9);
   return display;
 }
@@ -63,7 +63,7 @@ BENCHMARK(BM_ViewportClear);
 void BM_CarpetLines442(benchmark::State& state) {
   std::mt19937 random(442);
   std::uniform_real_distribution<float> centreX(-140, 140), centreY(-80, 80), angle(0, 6.2831853f), length(20, 40);
-  std::vector<WindowPoint> ends;
+  std::vector<LogicalPoint> ends;
   for (int line = 0; line < 442; ++line) {
     const float x = centreX(random), y = centreY(random), a = angle(random), pixels = length(random);
     // Window units per pixel: 320 / 618 across, 200 / 318 down.
@@ -94,11 +94,11 @@ BENCHMARK(BM_LineToAFarEnd);
 void BM_PixelWrites663(benchmark::State& state) {
   std::mt19937 random(663);
   std::uniform_real_distribution<float> x(-170, 170), y(-105, 105);  // a few fall outside
-  std::vector<WindowPoint> points;
+  std::vector<LogicalPoint> points;
   for (int i = 0; i < 663; ++i) points.push_back({x(random), y(random)});
   Display display = ViewerDisplay();
   for (auto _ : state) {
-    for (const WindowPoint& point : points) display.SetPixel(point, 15);
+    for (const LogicalPoint& point : points) display.SetPixel(point, 15);
     benchmark::DoNotOptimize(display.PagePixels(1).data());
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 663);
@@ -123,7 +123,7 @@ void BM_Place200x28(benchmark::State& state, PlaceAction action) {
   PaintPattern(display);
   ImageBuffer image(8300);
   display.Capture({0, 0}, {199, 27}, image);
-  display.SetWindow({-160, -100}, {160, 100});
+  display.SetLogicalWindow({-160, -100}, {160, 100});
   for (auto _ : state) {
     display.Place({-49.5f, -13.5f}, image, action);  // the intro's title, at (221, 151)
     benchmark::DoNotOptimize(display.PagePixels(0).data());

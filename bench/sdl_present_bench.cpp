@@ -54,7 +54,7 @@ void BM_PresentPageCopy(benchmark::State& state) {
   platform::Display& display = machine->display;
   display.SetGraphicsMode();
   display.SelectPages(1, 0);
-  display.SetWindow({0, 0}, {639, 349});
+  display.SetLogicalWindow({0, 0}, {639, 349});
   for (int i = 0; i < 200; ++i) display.Line({0, static_cast<float>(i)}, {639, 349 - static_cast<float>(i)}, i % 16);
   for (auto _ : state) display.CopyPage(1, 0);
   state.counters["paints_on_the_processor"] = window->PaintsOnTheProcessor() ? 1 : 0;

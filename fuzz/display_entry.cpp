@@ -61,7 +61,7 @@ class DisplayHarness {
  private:
   using Pages = std::array<Display::Page, 2>;
 
-  platform::WindowPoint Point() {
+  platform::LogicalPoint Point() {
     const float x = bytes_.Real();
     return {x, bytes_.Real()};
   }
@@ -78,23 +78,23 @@ class DisplayHarness {
     switch (call) {
       case 0:
       case 1: {
-        const platform::WindowPoint from = Point(), to = Point();
+        const platform::LogicalPoint from = Point(), to = Point();
         display_->Line(from, to, MaybeColour());
         break;
       }
       case 2: {
-        const platform::WindowPoint a = Point(), b = Point();
+        const platform::LogicalPoint a = Point(), b = Point();
         display_->Box(a, b, MaybeColour());
         break;
       }
       case 3: {
-        const platform::WindowPoint point = Point();
+        const platform::LogicalPoint point = Point();
         display_->SetPixel(point, bytes_.Between(-1, 300));
         break;
       }
       case 4: {
-        const platform::WindowPoint a = Point(), b = Point();
-        display_->SetWindow(a, b);
+        const platform::LogicalPoint a = Point(), b = Point();
+        display_->SetLogicalWindow(a, b);
         break;
       }
       case 5: {
@@ -107,12 +107,12 @@ class DisplayHarness {
         break;
       }
       case 6: {
-        const platform::WindowPoint a = Point(), b = Point();
+        const platform::LogicalPoint a = Point(), b = Point();
         display_->Capture(a, b, image_);
         break;
       }
       case 7: {
-        const platform::WindowPoint at = Point();
+        const platform::LogicalPoint at = Point();
         display_->Place(at, image_, bytes_.Byte() & 1 ? platform::PlaceAction::Xor : platform::PlaceAction::Copy);
         break;
       }

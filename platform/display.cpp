@@ -38,7 +38,7 @@ std::int64_t RoundOffset(double value) { return static_cast<std::int64_t>(RoundT
 
 // A line end at infinity still has a direction along the other axis; a
 // finite stand-in beyond every finite offset (those stay below 1e87, a float
-// over the narrowest window) keeps the clipping arithmetic finite, products
+// over the narrowest logical window) keeps the clipping arithmetic finite, products
 // included.
 double Tame(double value) {
   if (std::isinf(value)) return value > 0 ? 1e100 : -1e100;
@@ -106,9 +106,16 @@ Display::Display() {
 
 Display::Display(Listener& listener) : Display() { listener_ = &listener; }
 
+// First of all: the trap's handler may run here in place of the operation,
+// and it draws on this same display.
+void Display::PassBoundary() {
+  if (listener_ != nullptr) listener_->StatementBoundary();
+}
+
 // ---------------------------------------------------------------- modes
 
 void Display::SetTextMode() {
+  PassBoundary();
   if (mode_ == ScreenMode::Text) return;  // already there: nothing on screen changes
   mode_ = ScreenMode::Text;
   foreground_ = 7;
@@ -118,11 +125,12 @@ void Display::SetTextMode() {
   drawingPage_ = 0;
   displayedPage_ = 0;
   viewport_.reset();
-  window_.reset();
+  logicalWindow_.reset();
   if (listener_ != nullptr) listener_->ScreenChanged();
 }
 
 void Display::SetGraphicsMode() {
+  PassBoundary();
   mode_ = ScreenMode::Graphics;
   // The graphics mode takes the adapter's memory, text screen included.
   for (TextCell& cell : text_) cell = TextCell{};
@@ -131,7 +139,7 @@ void Display::SetGraphicsMode() {
   drawingPage_ = 0;
   displayedPage_ = 0;
   viewport_.reset();
-  window_.reset();
+  logicalWindow_.reset();
   foreground_ = 15;
   background_ = 0;
   if (listener_ != nullptr) listener_->ScreenChanged();
@@ -140,6 +148,7 @@ void Display::SetGraphicsMode() {
 // ---------------------------------------------------------------- pages
 
 void Display::SelectPages(int drawingPage, int displayedPage) {
+  PassBoundary();
   const int pages = mode_ == ScreenMode::Graphics ? kPageCount : 1;
   if (drawingPage < 0 || drawingPage >= pages || displayedPage < 0 || displayedPage >= pages) IllegalFunctionCall();
   if (drawingPage == drawingPage_ && displayedPage == displayedPage_) return;
@@ -150,6 +159,7 @@ void Display::SelectPages(int drawingPage, int displayedPage) {
 }
 
 void Display::CopyPage(int fromPage, int toPage) {
+  PassBoundary();
   if (fromPage < 0 || fromPage >= kPageCount || toPage < 0 || toPage >= kPageCount) IllegalFunctionCall();
   if (fromPage != toPage) pages_[static_cast<std::size_t>(toPage)] = pages_[static_cast<std::size_t>(fromPage)];
   ++pageCopyCount_;
@@ -157,6 +167,7 @@ void Display::CopyPage(int fromPage, int toPage) {
 }
 
 void Display::Clear() {
+  PassBoundary();
   if (mode_ == ScreenMode::Text) {
     for (TextCell& cell : text_) {
       cell = TextCell{' ', static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_)};
@@ -179,11 +190,13 @@ void Display::Clear() {
 // ---------------------------------------------------------------- colours and text
 
 void Display::SetForeground(int colour) {
+  PassBoundary();
   if (colour < 0 || colour > 15) IllegalFunctionCall();
   foreground_ = colour;
 }
 
 void Display::SetColours(int foreground, int background) {
+  PassBoundary();
   if (foreground < 0 || foreground > 15 || background < 0 || background > 15) IllegalFunctionCall();
   if (mode_ == ScreenMode::Text && background > 7) IllegalFunctionCall();
   foreground_ = foreground;
@@ -204,17 +217,24 @@ int Display::CursorColumn() const {
 }
 
 void Display::SetCursor(int row, int column) {
+  PassBoundary();
   if (row < 1 || row > kTextRows || column < 1 || column > kTextColumns) IllegalFunctionCall();
   CurrentCursor() = Cursor{row, column};
 }
 
 void Display::Write(std::string_view text) {
-  for (char c : text) PutCharacter(c);
+  PassBoundary();
+  PutText(text);
 }
 
 void Display::WriteLine(std::string_view text) {
-  Write(text);
+  PassBoundary();
+  PutText(text);
   NewLine();
+}
+
+void Display::PutText(std::string_view text) {
+  for (char c : text) PutCharacter(c);
 }
 
 void Display::PutCharacter(char c) {
@@ -267,16 +287,18 @@ void Display::ScrollUp() {
   std::fill(page.end() - kCellHeight * kWidth, page.end(), std::uint8_t{0});
 }
 
-// ---------------------------------------------------------------- window and viewport
+// ---------------------------------------------------------------- logical window and viewport
 
-void Display::SetWindow(WindowPoint corner1, WindowPoint corner2) {
+void Display::SetLogicalWindow(LogicalPoint corner1, LogicalPoint corner2) {
+  PassBoundary();
   const double x1 = std::min(corner1.x, corner2.x), x2 = std::max(corner1.x, corner2.x);
   const double y1 = std::min(corner1.y, corner2.y), y2 = std::max(corner1.y, corner2.y);
   if (!(x1 < x2) || !(y1 < y2) || !IsFinite(x2 - x1) || !IsFinite(y2 - y1)) IllegalFunctionCall();
-  window_ = Window{x1, y1, x2, y2};
+  logicalWindow_ = LogicalWindow{x1, y1, x2, y2};
 }
 
 void Display::SetViewport(int left, int top, int right, int bottom, std::optional<int> borderColour) {
+  PassBoundary();
   if (mode_ != ScreenMode::Graphics) IllegalFunctionCall();
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
@@ -303,16 +325,16 @@ void Display::SetViewport(int left, int top, int right, int bottom, std::optiona
 
 Display::Viewport Display::Area() const { return viewport_ ? *viewport_ : Viewport{0, 0, kWidth - 1, kHeight - 1}; }
 
-Display::Offset Display::ToOffset(WindowPoint point) const {
-  if (!window_) return Offset{point.x, point.y};
+Display::Offset Display::ToOffset(LogicalPoint point) const {
+  if (!logicalWindow_) return Offset{point.x, point.y};
   const Viewport area = Area();
-  const Window& w = *window_;
+  const LogicalWindow& w = *logicalWindow_;
   return Offset{(point.x - w.x1) * (area.right - area.left) / (w.x2 - w.x1),
                 (point.y - w.y1) * (area.bottom - area.top) / (w.y2 - w.y1)};
 }
 
-// Device pixel of a window point; false when it cannot be a pixel at all.
-bool Display::ToDevice(WindowPoint point, int& x, int& y) const {
+// Device pixel of a logical point; false when it cannot be a pixel at all.
+bool Display::ToDevice(LogicalPoint point, int& x, int& y) const {
   const Offset offset = ToOffset(point);
   if (!(offset.x >= kInt16Min && offset.x <= kInt16Max && offset.y >= kInt16Min && offset.y <= kInt16Max)) {
     return false;
@@ -336,7 +358,8 @@ void Display::PlotClipped(int x, int y, int colour) {
   Drawing()[static_cast<std::size_t>(y * kWidth + x)] = static_cast<std::uint8_t>(colour);
 }
 
-void Display::SetPixel(WindowPoint point, int colour) {
+void Display::SetPixel(LogicalPoint point, int colour) {
+  PassBoundary();
   if (mode_ != ScreenMode::Graphics) IllegalFunctionCall();
   if (colour < 0) IllegalFunctionCall();
   int x = 0, y = 0;
@@ -344,13 +367,15 @@ void Display::SetPixel(WindowPoint point, int colour) {
   PlotClipped(x, y, ClampColour(colour));
 }
 
-void Display::Line(WindowPoint from, WindowPoint to, std::optional<int> colour) {
+void Display::Line(LogicalPoint from, LogicalPoint to, std::optional<int> colour) {
+  PassBoundary();
   if (mode_ != ScreenMode::Graphics) IllegalFunctionCall();
   if (colour && *colour < 0) IllegalFunctionCall();
   DrawOffsetLine(ToOffset(from), ToOffset(to), ColourOrForeground(colour));
 }
 
-void Display::Box(WindowPoint corner1, WindowPoint corner2, std::optional<int> colour) {
+void Display::Box(LogicalPoint corner1, LogicalPoint corner2, std::optional<int> colour) {
+  PassBoundary();
   if (mode_ != ScreenMode::Graphics) IllegalFunctionCall();
   if (colour && *colour < 0) IllegalFunctionCall();
   const int ink = ColourOrForeground(colour);
@@ -478,7 +503,8 @@ void Display::DrawIntegerLine(std::int64_t x0, std::int64_t y0, std::int64_t x1,
 
 // ---------------------------------------------------------------- images
 
-void Display::Capture(WindowPoint corner1, WindowPoint corner2, ImageBuffer& into) {
+void Display::Capture(LogicalPoint corner1, LogicalPoint corner2, ImageBuffer& into) {
+  PassBoundary();
   if (mode_ != ScreenMode::Graphics) IllegalFunctionCall();
   int xA = 0, yA = 0, xB = 0, yB = 0;
   if (!ToDevice(corner1, xA, yA) || !ToDevice(corner2, xB, yB)) IllegalFunctionCall();
@@ -509,7 +535,8 @@ void Display::Capture(WindowPoint corner1, WindowPoint corner2, ImageBuffer& int
   }
 }
 
-void Display::Place(WindowPoint topLeft, const ImageBuffer& image, PlaceAction action) {
+void Display::Place(LogicalPoint topLeft, const ImageBuffer& image, PlaceAction action) {
+  PassBoundary();
   if (mode_ != ScreenMode::Graphics) IllegalFunctionCall();
   const int width = image.Width(), height = image.Height();
   if (width <= 0 || height <= 0 || CaptureByteCount(width, height) > image.ByteCapacity()) IllegalFunctionCall();
@@ -543,12 +570,15 @@ void Display::Place(WindowPoint topLeft, const ImageBuffer& image, PlaceAction a
   }
 }
 
-void Display::RestorePalette() { palette_ = kDefaultPalette; }
+void Display::RestorePalette() {
+  PassBoundary();
+  palette_ = kDefaultPalette;
+}
 
 void Display::IllegalFunctionCall() {
   static constexpr std::string_view kMessage = "Illegal function call";
   if (CurrentCursor().column != 1) NewLine();
-  Write(kMessage);
+  PutText(kMessage);
   NewLine();
   throw ProgramEnd(255, std::string(kMessage));
 }

@@ -17,7 +17,7 @@ namespace platform {
 enum class ScreenMode { Text, Graphics };
 enum class PlaceAction { Copy, Xor };  // the adapter's actions 3 (PSET) and 4 (XOR)
 
-struct WindowPoint {
+struct LogicalPoint {
   float x = 0;
   float y = 0;
 };
@@ -42,16 +42,21 @@ class Display {
   using Page = std::array<std::uint8_t, kWidth * kHeight>;
   using TextScreen = std::array<TextCell, kTextColumns * kTextRows>;
 
-  // Told of every change that can alter what the monitor shows. The machine
-  // is the one listener and passes each change on to its backend.
+  // Told of every change that can alter what the monitor shows, and asked
+  // first of all, by every operation below that changes the adapter, to test
+  // the statement boundary: a step of the program that is one display call
+  // needs no test of its own. The queries at the end do not test it. The
+  // machine is the one listener and passes each change on to its backend.
   class Listener {
    public:
     virtual ~Listener() = default;
     virtual void PageCopied(int toPage) = 0;
     virtual void ScreenChanged() = 0;
+    virtual void StatementBoundary() = 0;
   };
 
-  // A display of its own, as the tests make one, tells no one.
+  // A display of its own, as the tests make one, tells no one and tests no
+  // boundary.
   Display();
   explicit Display(Listener& listener);
 
@@ -72,15 +77,15 @@ class Display {
   void WriteLine(std::string_view text = {});
 
   // The logical window, the viewport and drawing.
-  void SetWindow(WindowPoint corner1, WindowPoint corner2);
+  void SetLogicalWindow(LogicalPoint corner1, LogicalPoint corner2);
   void SetViewport(int left, int top, int right, int bottom, std::optional<int> borderColour = std::nullopt);
-  void SetPixel(WindowPoint point, int colour);
-  void Line(WindowPoint from, WindowPoint to, std::optional<int> colour = std::nullopt);
-  void Box(WindowPoint corner1, WindowPoint corner2, std::optional<int> colour = std::nullopt);
+  void SetPixel(LogicalPoint point, int colour);
+  void Line(LogicalPoint from, LogicalPoint to, std::optional<int> colour = std::nullopt);
+  void Box(LogicalPoint corner1, LogicalPoint corner2, std::optional<int> colour = std::nullopt);
 
   // Images.
-  void Capture(WindowPoint corner1, WindowPoint corner2, ImageBuffer& into);
-  void Place(WindowPoint topLeft, const ImageBuffer& image, PlaceAction action);
+  void Capture(LogicalPoint corner1, LogicalPoint corner2, ImageBuffer& into);
+  void Place(LogicalPoint topLeft, const ImageBuffer& image, PlaceAction action);
 
   void RestorePalette();
 
@@ -112,22 +117,24 @@ class Display {
   struct Viewport {
     int left, top, right, bottom;
   };
-  struct Window {
+  struct LogicalWindow {
     double x1, y1, x2, y2;
   };
   struct Offset {
     double x, y;  // device offsets from the viewport's (or screen's) corner
   };
 
+  void PassBoundary();
   Cursor& CurrentCursor();
+  void PutText(std::string_view text);
   void NewLine();
   void ScrollUp();
   void PutCharacter(char c);
   void DrawGlyph(int row, int column, char c);
 
   Viewport Area() const;  // the viewport, or the whole screen without one
-  Offset ToOffset(WindowPoint point) const;
-  bool ToDevice(WindowPoint point, int& x, int& y) const;
+  Offset ToOffset(LogicalPoint point) const;
+  bool ToDevice(LogicalPoint point, int& x, int& y) const;
   void PlotClipped(int x, int y, int colour);
   void DrawIntegerLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, int colour);
   void DrawOffsetLine(Offset from, Offset to, int colour);
@@ -146,7 +153,7 @@ class Display {
   int foreground_ = 7;
   int background_ = 0;
   std::optional<Viewport> viewport_;
-  std::optional<Window> window_;
+  std::optional<LogicalWindow> logicalWindow_;
   std::array<Rgb, 16> palette_ = kDefaultPalette;
   std::uint64_t pageCopyCount_ = 0;
   std::uint64_t pixelSteps_ = 0;

@@ -25,6 +25,7 @@ std::string Machine::Take(Key key) {
 }
 
 std::string Machine::PollKey() {
+  EventCheck();
   backend_.Pump(*this);
   const auto key = keyboard.Pop();
   if (!key) return std::string();
@@ -32,6 +33,7 @@ std::string Machine::PollKey() {
 }
 
 std::string Machine::WaitKey() {
+  EventCheck();
   backend_.Pump(*this);
   while (keyboard.Empty()) {
     EventCheck();
@@ -39,6 +41,21 @@ std::string Machine::WaitKey() {
     backend_.Pump(*this);
   }
   return Take(*keyboard.Pop());
+}
+
+void Machine::ResetMouse(MouseState& mouse) {
+  EventCheck();
+  platform::ResetMouse(mouseDriver_, mouse);
+}
+
+void Machine::ReadMouseMotion(MouseState& mouse) {
+  EventCheck();
+  platform::ReadMouseMotion(mouseDriver_, mouse);
+}
+
+void Machine::ReadMouseButtons(MouseState& mouse) {
+  EventCheck();
+  platform::ReadMouseButtons(mouseDriver_, mouse);
 }
 
 std::string Machine::CommandTail() const {

@@ -4,12 +4,14 @@
 // run. It is made with its backend and tells it, on the program's thread,
 // of everything the outside can see; the backend outlives it.
 
+#include <cstdint>
 #include <string>
 
 #include "platform/backend.h"
 #include "platform/display.h"
 #include "platform/key_trap.h"
 #include "platform/keyboard.h"
+#include "platform/mouse.h"
 #include "platform/random_generator.h"
 
 namespace platform {
@@ -23,9 +25,15 @@ class Machine : private Display::Listener {
   Machine& operator=(const Machine&) = delete;
 
   // The statement-boundary test: one load of one word when nothing waits.
+  // The display's operations, the key poll, the key wait and the mouse reads
+  // below make it themselves, first of all; every other step of the program
+  // makes it here. Each test is counted, so that a test can tell how many
+  // boundaries a routine passes.
   void EventCheck() {
+    ++boundariesPassed_;
     if (keyTrap.EventPending()) TakePendingEvents();
   }
+  std::uint64_t BoundariesPassed() const { return boundariesPassed_; }
 
   // Keyboard side: a key-down from the backend goes to the trap or the
   // buffer. The trap looks at the key's make code, which stays 3Bh for F1
@@ -37,14 +45,18 @@ class Machine : private Display::Listener {
   // The key wait: one whole key, extended keys included.
   std::string WaitKey();
 
+  // The program's calls of the mouse driver (interrupt 33h, functions 0, 0Bh
+  // and 3), into the mouse variables.
+  void ResetMouse(MouseState& mouse);
+  void ReadMouseMotion(MouseState& mouse);
+  void ReadMouseButtons(MouseState& mouse);
+
   // The command-line tail, upper-cased, leading blanks removed.
   std::string CommandTail() const;
 
   // The trap's key-number check ends the program the adapter's way.
   void ArmKeyTrap(int keyNumber, KeyTrap::Handler handler);
   void EnableKeyTrap(int keyNumber);
-
-  MouseDriver* Mouse() const { return mouseDriver_; }
 
   Display display{static_cast<Display::Listener&>(*this)};
   KeyboardBuffer keyboard;
@@ -55,11 +67,13 @@ class Machine : private Display::Listener {
   void TakePendingEvents();
   void PageCopied(int toPage) override { backend_.PageCopied(*this, toPage); }
   void ScreenChanged() override { backend_.ScreenChanged(*this); }
+  void StatementBoundary() override { EventCheck(); }
   std::string Take(Key key);
 
   Backend& backend_;
   MouseDriver* mouseDriver_;
   std::string commandLine_;
+  std::uint64_t boundariesPassed_ = 0;  // the program thread's alone
 };
 
 }  // namespace platform

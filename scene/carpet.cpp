@@ -49,33 +49,33 @@ void DrawCarpet(platform::Machine& machine, ViewParameters& view) {
     const double phi = view.wavePhase;
     const double dx = x, dy = y;
 
-    // 1. The grid point itself.
+    // The grid point itself.
     const float z0 = Height(dx - phi, dy - phi, a);
     const ScreenPoint p0 = ProjectPoint(view, x, y, z0);
     machine.EventCheck();
-    // 2. Its neighbour one step forward along y.
+    // Its neighbour one step forward along y.
     const float z1 = Height(dx - phi, (stepY - phi) + dy, a);
     const float y1 = static_cast<float>(stepY + dy);
     const ScreenPoint p1 = ProjectPoint(view, x, y1, z1);
     machine.EventCheck();
-    // 3. The height of the neighbour along x, still at this cell's phase.
+    // The height of the neighbour along x, still at this cell's phase.
     const float z2 = Height((stepX - phi) + dx, dy - phi, a);
     machine.EventCheck();
-    // 4. The phase moves on between the third height and the third projection.
+    // The phase moves on between the third height and the third projection.
     view.wavePhase = static_cast<float>(static_cast<double>(view.wavePhase) + kWavePhaseStep);
     machine.EventCheck();
-    // 5. The neighbour one step forward along x.
+    // The neighbour one step forward along x.
     const float x2 = static_cast<float>(stepX + dx);
     const ScreenPoint p2 = ProjectPoint(view, x2, y, z2);
     machine.EventCheck();
-    // 6. Only the grid point is tested; both tests are always made.
+    // Only the grid point is tested; both tests are always made.
     const float r1 = InRange(p0.screenX, -160, 160);
     const float r2 = InRange(p0.screenY, -100, 100);
+    // The line along y first, then the line along x; the display clips
+    // whatever of them falls outside the viewport.
     machine.EventCheck();
-    // 7. The line along y first, then the line along x.
     if ((platform::RoundToInt32(r1) & platform::RoundToInt32(r2)) != 0) {
       machine.display.Line({p0.screenX, p0.screenY}, {p1.screenX, p1.screenY});
-      machine.EventCheck();
       machine.display.Line({p0.screenX, p0.screenY}, {p2.screenX, p2.screenY});
     }
   });

@@ -12,7 +12,6 @@ namespace {
 
 void PlotPoint(platform::Machine& machine, const ViewParameters& view, float x, float y, float z) {
   const ScreenPoint point = ProjectPoint(view, x, y, z);
-  machine.EventCheck();
   machine.display.SetPixel({point.screenX, point.screenY}, platform::RoundToInt32(view.pointColour));
 }
 

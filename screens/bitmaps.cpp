@@ -9,13 +9,12 @@ using scene::InRange;
 
 void DrawTitleBitmap(platform::Machine& machine, ImageReader& reader) {
   platform::Display& display = machine.display;
-  // 1.
   machine.EventCheck();
   float bandColour = 0;
-  // 2.
   machine.EventCheck();
   SeekImageData(reader, kTitleBlockSearchTag);
-  // 3. The colour chosen after a row paints the rows that follow it.
+  // Row by row; the colour chosen after a row paints the rows that follow
+  // it, so row 0 is drawn in black.
   for (float y = 0; y <= 27; y += 1) {
     machine.EventCheck();
     for (float x = 0; x <= 199; x += 1) {
@@ -35,13 +34,12 @@ void DrawTitleBitmap(platform::Machine& machine, ImageReader& reader) {
 
 void DrawLogoBitmap(platform::Machine& machine, ImageReader& reader) {
   platform::Display& display = machine.display;
-  // 1.
   machine.EventCheck();
   float bandColour = 0;
-  // 2.
   machine.EventCheck();
   SeekImageData(reader, kLogoBlockTag);
-  // 3. Row 11 of the block is left unread.
+  // Row by row, in the band chosen after the row before; row 11 of the
+  // block is left unread.
   for (float y = 0; y <= 10; y += 1) {
     machine.EventCheck();
     for (float x = 0; x <= 117; x += 1) {

@@ -13,51 +13,36 @@ namespace screens {
 void ShowCredits(platform::Machine& machine, const platform::ImageBuffer& logoImage,
                  const platform::ImageBuffer& titleImage) {
   platform::Display& display = machine.display;
-  auto step = [&machine] { machine.EventCheck(); };
 
-  // Setting up. 1.
-  step();
+  machine.EventCheck();
   PhaseClock clock;
-  // 2. and 3. The whole screen as viewport maps the window as in the intro.
-  step();
-  display.SetWindow({-160, -100}, {160, 100});
-  step();
+  // The whole screen as viewport maps the logical window as in the intro.
+  display.SetLogicalWindow({-160, -100}, {160, 100});
   display.SetViewport(0, 0, 639, 349);
-  // 4. and 5.
-  step();
+  // Both pages cleared, page 1 drawing: the first frame swaps them.
   display.SelectPages(0, 1);
-  step();
   display.Clear();
-  step();
   display.SelectPages(1, 0);
-  step();
   display.Clear();
-  // 6.
-  step();
+  machine.EventCheck();
   StarField stars;
   stars.starCount = 50;
-  step();
+  machine.EventCheck();
   stars.Create(machine);
 
   // BUGFIX: an image array that F1 left without a capture (zero-filled, with
   // no valid size) was placed all the same, an error of the display that
   // stopped the program; such an image is now left out.
-  auto place = [&](const platform::ImageBuffer& image, platform::WindowPoint point, platform::PlaceAction action) {
-    step();
+  auto place = [&](const platform::ImageBuffer& image, platform::LogicalPoint point, platform::PlaceAction action) {
+    machine.EventCheck();
     if (image.HoldsCapture()) display.Place(point, image, action);
   };
   auto writePage = [&](const CreditPage& page) {
-    step();
     display.SetForeground(4);
-    step();
     display.SetCursor(kCaptionRow, kCaptionColumn);
-    step();
     display.WriteLine(page.heading);
-    step();
     display.SetForeground(12);
-    step();
     display.SetCursor(kCaptionRow + 1, kCaptionColumn);
-    step();
     display.WriteLine(page.line);
   };
 
@@ -66,26 +51,24 @@ void ShowCredits(platform::Machine& machine, const platform::ImageBuffer& logoIm
   RunStarFrames(machine, stars, clock, 8, [&](std::int32_t phase) {
     switch (phase) {
       case 0:
-        step();
         display.SetForeground(9);
         place(logoImage, kLogoPoint, platform::PlaceAction::Copy);
         return false;
       case 1:
-        step();
         display.SetForeground(1);
-        step();
+        machine.EventCheck();
         if (logoErased != 1) {
           place(logoImage, kLogoPoint, platform::PlaceAction::Xor);
-          step();
+          machine.EventCheck();
           logoErased = 1;
         }
         place(titleImage, kTitlePoint, platform::PlaceAction::Copy);
         return false;
       case 2:
-        step();
+        machine.EventCheck();
         if (titleErased == 0) {
           place(titleImage, kTitlePoint, platform::PlaceAction::Xor);
-          step();
+          machine.EventCheck();
           titleErased = 1;
         }
         writePage(kCreditPages[0]);

@@ -19,69 +19,50 @@ static_assert(kPresents.size() == 14);
 void PlayIntro(platform::Machine& machine, ImageReader& reader, platform::ImageBuffer& logoImage,
                const platform::ImageBuffer& titleImage) {
   platform::Display& display = machine.display;
-  auto step = [&machine] { machine.EventCheck(); };
 
-  // Setting up. 1. to 3.
-  step();
+  // Both pages cleared, page 1 drawing out of sight.
   display.Clear();
-  step();
   display.SelectPages(1, 0);
-  step();
   display.Clear();
-  // 4. and 5. The maker's name without the sign and the digits, and one blank
-  // column on the right.
-  step();
+  // The maker's name without the sign and the digits, and one blank column
+  // on the right.
+  machine.EventCheck();
   DrawLogoBitmap(machine, reader);
-  step();
   display.Capture({39, 0}, {118, 10}, logoImage);
-  // 6. and 7.
-  step();
   display.Clear();
-  step();
   display.SelectPages(0, 1);
-  // 8.
-  step();
+  machine.EventCheck();
   PhaseClock clock;
-  // 9. Without a viewport the window covers the whole screen.
-  step();
-  display.SetWindow({-160, -100}, {160, 100});
-  // 10.
-  step();
+  // Without a viewport the logical window covers the whole screen.
+  display.SetLogicalWindow({-160, -100}, {160, 100});
+  machine.EventCheck();
   StarField stars;
   stars.starCount = 50;
-  step();
+  machine.EventCheck();
   stars.Create(machine);
 
   float logoErased = 0;
   RunStarFrames(machine, stars, clock, 4, [&](std::int32_t phase) {
     switch (phase) {
       case 0:
-        step();
         display.SetForeground(9);
-        step();
         display.Place(kLogoPoint, logoImage, platform::PlaceAction::Copy);
         return false;
       case 1:
-        step();
         display.SetForeground(1);
         // Exclusive-or over the logo placed in phase 0 takes it away again.
-        step();
+        machine.EventCheck();
         if (logoErased != 1) {
-          step();
           display.Place(kLogoPoint, logoImage, platform::PlaceAction::Xor);
-          step();
+          machine.EventCheck();
           logoErased = 1;
         }
-        step();
         display.SetCursor(kCaptionRow, kCaptionColumn);
-        step();
         display.WriteLine(kPresents);
         return false;
       case 2:
         // The title's rectangle covers the word, which it wipes out.
-        step();
         display.SetForeground(12);
-        step();
         display.Place(kTitlePoint, titleImage, platform::PlaceAction::Copy);
         return false;
       case 3:

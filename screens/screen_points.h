@@ -7,9 +7,9 @@
 namespace screens {
 
 // Pixel (280, 157).
-inline constexpr platform::WindowPoint kLogoPoint{-20, -10};
+inline constexpr platform::LogicalPoint kLogoPoint{-20, -10};
 // Pixel (221, 151).
-inline constexpr platform::WindowPoint kTitlePoint{-49.5f, -13.5f};
+inline constexpr platform::LogicalPoint kTitlePoint{-49.5f, -13.5f};
 
 // Text row and column of the intro's word and of the credit headings; the
 // line under a heading goes on the next row.

@@ -46,7 +46,6 @@ void StarField::Move(platform::Machine& machine) {
 
 void StarField::Draw(platform::Machine& machine) {
   for (int i = 1; i <= starCount; ++i) {
-    machine.EventCheck();
     const auto s = static_cast<std::size_t>(i);
     machine.display.SetPixel({starX[s], starY[s]}, platform::RoundToInt32(starColour[s]));
   }
@@ -54,7 +53,6 @@ void StarField::Draw(platform::Machine& machine) {
 
 void StarField::Erase(platform::Machine& machine) {
   for (int i = 1; i <= starCount; ++i) {
-    machine.EventCheck();
     const auto s = static_cast<std::size_t>(i);
     machine.display.SetPixel({starX[s], starY[s]}, 0);
   }
@@ -64,7 +62,7 @@ void StarField::Renew(platform::Machine& machine) {
   for (int i = 1; i <= starCount; ++i) {
     machine.EventCheck();
     const auto s = static_cast<std::size_t>(i);
-    // 1. Only a star beyond an edge is renewed; one exactly on it stays.
+    // Only a star beyond an edge is renewed; one exactly on it stays.
     if (starX[s] > 160) starRespawn[s] = 1;
     machine.EventCheck();
     if (starY[s] > 100) starRespawn[s] = 1;
@@ -72,7 +70,7 @@ void StarField::Renew(platform::Machine& machine) {
     if (starX[s] < -160) starRespawn[s] = 1;
     machine.EventCheck();
     if (starY[s] < -100) starRespawn[s] = 1;
-    // 2. The x number is drawn first.
+    // A star placed anew takes its random x before its random y.
     machine.EventCheck();
     if (starRespawn[s] == 1) {
       machine.EventCheck();
@@ -82,7 +80,7 @@ void StarField::Renew(platform::Machine& machine) {
       machine.EventCheck();
       starRespawn[s] = 0;
     }
-    // 3.
+    // Every star, renewed or not, moves on by 0.06 times its position.
     machine.EventCheck();
     starStepX[s] = StepFor(starX[s]);
     machine.EventCheck();

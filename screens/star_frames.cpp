@@ -6,29 +6,28 @@ void RunStarFrames(platform::Machine& machine, StarField& stars, PhaseClock& clo
                    const PhaseAction& phaseAction) {
   platform::Display& display = machine.display;
   for (;;) {
-    // The key is taken and thrown away.
-    machine.EventCheck();
+    // A waiting key is taken, thrown away, and ends the loop before the
+    // frame's work.
     if (!machine.PollKey().empty()) return;
-    // 1.
     machine.EventCheck();
     stars.Move(machine);
-    // 2. Changes nothing once the pages are so.
-    machine.EventCheck();
+    // Changes nothing once the pages are so; the credits come in with the
+    // other page drawing.
     display.SelectPages(0, 1);
-    // 3. and 4. What the last frame's action placed shows now, under the stars.
+    // What the last frame's action placed shows now, under the stars.
     machine.EventCheck();
     stars.Draw(machine);
-    machine.EventCheck();
     display.CopyPage(0, 1);
-    // 5.
     machine.EventCheck();
     clock.Advance();
     machine.EventCheck();
     const std::int32_t phase = clock.Phase(phaseCount);
-    // 6.
+    // The action comes after the copy, so what it places shows with the
+    // next frame's copy. The last phase ends the loop here.
     machine.EventCheck();
     if (phaseAction(phase)) return;
-    // 7. to 9.
+    // The stars are erased where they were drawn, then renewed and coloured
+    // for the next frame.
     machine.EventCheck();
     stars.Erase(machine);
     machine.EventCheck();
@@ -39,10 +38,7 @@ void RunStarFrames(platform::Machine& machine, StarField& stars, PhaseClock& clo
 }
 
 void EndStarFrames(platform::Machine& machine, StarField& stars) {
-  // 1.
-  machine.EventCheck();
   machine.display.Clear();
-  // 2.
   machine.EventCheck();
   stars.Release(machine);
 }

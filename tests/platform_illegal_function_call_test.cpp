@@ -25,7 +25,7 @@ using platform::RunEnd;
 // viewport (11, 16)-(629, 334).
 void ViewerScreen(Display& display) {
   display.SetGraphicsMode();
-  display.SetWindow({-160, -100}, {160, 100});
+  display.SetLogicalWindow({-160, -100}, {160, 100});
   display.SetViewport(11, 16, 629, 334);
 }
 
@@ -128,16 +128,16 @@ INSTANTIATE_TEST_SUITE_P(
                     IllegalCase{"WindowWithEqualXCorners",
                                 [](Machine& m) {
                                   m.display.SetGraphicsMode();
-                                  m.display.SetWindow({5, 0}, {5, 9});
+                                  m.display.SetLogicalWindow({5, 0}, {5, 9});
                                 }},
                     IllegalCase{"WindowWithEqualYCorners",
                                 [](Machine& m) {
                                   m.display.SetGraphicsMode();
-                                  m.display.SetWindow({-160, 7}, {160, 7});
+                                  m.display.SetLogicalWindow({-160, 7}, {160, 7});
                                 }},
                     IllegalCase{"WindowOfOnePoint",
                                 [](Machine& m) {
-                                  m.display.SetWindow({0, 0}, {0, 0});
+                                  m.display.SetLogicalWindow({0, 0}, {0, 0});
                                 }},
                     IllegalCase{"KeyTrapNumberOutOfRange", [](Machine& m) { m.ArmKeyTrap(2, [] {}); }},
                     IllegalCase{"EnablingAnUnknownKeyTrap", [](Machine& m) { m.EnableKeyTrap(0); }}),

@@ -12,8 +12,8 @@ namespace {
 
 using platform::Display;
 using platform::ImageBuffer;
+using platform::LogicalPoint;
 using platform::PlaceAction;
-using platform::WindowPoint;
 
 std::uint8_t At(const Display& display, int x, int y) {
   return display.PagePixels(display.DrawingPage())[static_cast<std::size_t>(y * Display::kWidth + x)];
@@ -73,7 +73,7 @@ TEST(Capture, ThroughTheWindowTakesTheRoundedPixels) {
   Display display;
   display.SetGraphicsMode();
   PaintPattern(display);
-  display.SetWindow({-160, -100}, {160, 100});
+  display.SetLogicalWindow({-160, -100}, {160, 100});
   display.SetViewport(11, 16, 629, 334);
   ImageBuffer image(1300);
   // (-159, 93) is pixel (13, 323); the capture reaches 118 columns and 10 rows further.

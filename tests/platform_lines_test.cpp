@@ -16,7 +16,7 @@
 namespace {
 
 using platform::Display;
-using platform::WindowPoint;
+using platform::LogicalPoint;
 
 constexpr int kLeft = 11, kTop = 16, kRight = 629, kBottom = 334;  // the viewer's viewport
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -89,8 +89,8 @@ TEST(Lines, WithBothEndsInTheDeviceRangeDrawExactlyTheUnclippedPixels) {
   Display display = ViewerDisplay();
   Display::Page expected{};
   for (int line = 0; line < 600; ++line) {
-    const WindowPoint from{RandomEnd(random, kRight - kLeft), RandomEnd(random, kBottom - kTop)};
-    const WindowPoint to{RandomEnd(random, kRight - kLeft), RandomEnd(random, kBottom - kTop)};
+    const LogicalPoint from{RandomEnd(random, kRight - kLeft), RandomEnd(random, kBottom - kTop)};
+    const LogicalPoint to{RandomEnd(random, kRight - kLeft), RandomEnd(random, kBottom - kTop)};
     display.Clear();
     expected.fill(0);
     display.Line(from, to, 12);
@@ -105,15 +105,15 @@ TEST(Lines, ThroughTheViewersWindowDrawExactlyTheUnclippedPixels) {
   std::uniform_real_distribution<float> coordinate(-16000, 16000);
   std::uniform_real_distribution<float> nearby(-200, 200);
   Display display = ViewerDisplay();
-  display.SetWindow({-160, -100}, {160, 100});
+  display.SetLogicalWindow({-160, -100}, {160, 100});
   Display::Page expected{};
   auto offsetX = [](float x) { return (static_cast<double>(x) + 160) * 618 / 320; };
   auto offsetY = [](float y) { return (static_cast<double>(y) + 100) * 318 / 200; };
   for (int line = 0; line < 300; ++line) {
     const bool far = line % 3 == 0;
-    const WindowPoint from{nearby(random), nearby(random)};
-    const WindowPoint to =
-        far ? WindowPoint{coordinate(random), coordinate(random)} : WindowPoint{nearby(random), nearby(random)};
+    const LogicalPoint from{nearby(random), nearby(random)};
+    const LogicalPoint to =
+        far ? LogicalPoint{coordinate(random), coordinate(random)} : LogicalPoint{nearby(random), nearby(random)};
     display.Clear();
     expected.fill(0);
     display.Line(from, to, 15);
@@ -124,7 +124,7 @@ TEST(Lines, ThroughTheViewersWindowDrawExactlyTheUnclippedPixels) {
 }
 
 TEST(Lines, AtTheLimitsOfTheDeviceRangeAreStillExact) {
-  const WindowPoint cases[][2] = {
+  const LogicalPoint cases[][2] = {
       {{-32768, -32768}, {32767, 32767}},
       {{32767, -32768}, {-32768, 32767}},
       {{-32768, 150}, {32767, 151}},
@@ -178,9 +178,9 @@ TEST(Lines, NeverDrawOutsideTheViewportWhateverTheirEnds) {
 }
 
 TEST(Lines, WithANaNEndDrawNothing) {
-  const WindowPoint inside{300, 150};
-  const WindowPoint nanEnds[] = {{kNaN, 150}, {300, kNaN}, {kNaN, kNaN}};
-  for (const WindowPoint& end : nanEnds) {
+  const LogicalPoint inside{300, 150};
+  const LogicalPoint nanEnds[] = {{kNaN, 150}, {300, kNaN}, {kNaN, kNaN}};
+  for (const LogicalPoint& end : nanEnds) {
     Display display = ViewerDisplay();
     display.Line(inside, end, 15);
     display.Line(end, inside, 15);
@@ -194,7 +194,7 @@ TEST(Lines, WithANaNEndDrawNothing) {
 // offsets), one per step of the major axis from `first` to `last`.
 struct FarLineCase {
   const char* name;
-  WindowPoint from, to;
+  LogicalPoint from, to;
   double pointX, pointY, directionX, directionY;
   int first, last;
 };
@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Lines, WithAFarEndAreDrawnThroughTheWindowAlongTheSameLine) {
   Display display = ViewerDisplay();
-  display.SetWindow({-160, -100}, {160, 100});
+  display.SetLogicalWindow({-160, -100}, {160, 100});
   display.Line({0, 0}, {-1e30f, -1e30f}, 15);
   ASSERT_EQ(PixelsOutsideTheViewport(display), 0);
   // From the centre (309, 159) up and to the left, dy / dx = (318 / 200) / (618 / 320).
@@ -283,7 +283,7 @@ TEST(Lines, DrawInTheForegroundUnlessGivenAColourAndAbove15As15) {
 TEST(Boxes, OfTheViewersWindowAreTheEdgePixelsOfTheViewport) {
   Display display;
   display.SetGraphicsMode();
-  display.SetWindow({-160, -100}, {160, 100});
+  display.SetLogicalWindow({-160, -100}, {160, 100});
   display.SetViewport(kLeft, kTop, kRight, kBottom, 9);
   display.Box({-160, -100}, {160, 100}, 9);
   const Display::Page& page = display.PagePixels(0);

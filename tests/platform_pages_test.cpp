@@ -22,7 +22,7 @@ TEST(GraphicsMode, ClearsBothPagesShowsPage0AndDropsWindowAndViewport) {
   display.SetGraphicsMode();
   display.SelectPages(1, 1);
   display.SetPixel({3, 3}, 4);
-  display.SetWindow({-160, -100}, {160, 100});
+  display.SetLogicalWindow({-160, -100}, {160, 100});
   display.SetViewport(11, 16, 629, 334);
   display.SetForeground(2);
 
@@ -83,7 +83,7 @@ TEST(PageSelection, ReturnsTheCursorToItsLastPlaceOnTheNewDrawingPage) {
 TEST(PageSelection, KeepsTheWindowAndTheViewport) {
   Display display;
   display.SetGraphicsMode();
-  display.SetWindow({-160, -100}, {160, 100});
+  display.SetLogicalWindow({-160, -100}, {160, 100});
   display.SetViewport(11, 16, 629, 334);
   display.SelectPages(1, 0);
   display.SetPixel({-159, 93}, 14);

@@ -14,7 +14,7 @@
 namespace {
 
 using platform::Display;
-using platform::WindowPoint;
+using platform::LogicalPoint;
 
 struct Pixel {
   int x = 0;
@@ -43,9 +43,9 @@ std::vector<Pixel> LitPixels(const Display& display, int page) {
 
 struct MappingCase {
   const char* name;
-  WindowPoint corner1, corner2;
+  LogicalPoint corner1, corner2;
   std::optional<Rect> viewport;
-  WindowPoint point;
+  LogicalPoint point;
   Pixel expected;
 };
 
@@ -60,7 +60,7 @@ TEST_P(WindowMapping, PutsThePointOnItsPixel) {
   Display display;
   display.SetGraphicsMode();
   // The window first, as start-up does: a new viewport keeps it.
-  display.SetWindow(c.corner1, c.corner2);
+  display.SetLogicalWindow(c.corner1, c.corner2);
   if (c.viewport) display.SetViewport(c.viewport->left, c.viewport->top, c.viewport->right, c.viewport->bottom);
   display.SetPixel(c.point, 14);
   EXPECT_EQ(LitPixels(display, 0), std::vector<Pixel>{c.expected});
@@ -98,7 +98,7 @@ TEST(WindowMapping, ViewportSetBeforeTheWindowMapsTheSame) {
   Display display;
   display.SetGraphicsMode();
   display.SetViewport(11, 16, 629, 334);
-  display.SetWindow({-160, -100}, {160, 100});
+  display.SetLogicalWindow({-160, -100}, {160, 100});
   display.SetPixel({-159, 93}, 1);
   EXPECT_EQ(LitPixels(display, 0), (std::vector<Pixel>{{13, 323}}));
 }
@@ -126,14 +126,14 @@ TEST(Pixels, OutsideTheViewportAreNeverDrawnWhateverTheirCoordinates) {
   const float big = std::numeric_limits<float>::max();
   Display display;
   display.SetGraphicsMode();
-  display.SetWindow({-160, -100}, {160, 100});
+  display.SetLogicalWindow({-160, -100}, {160, 100});
   display.SetViewport(11, 16, 629, 334);
-  const WindowPoint points[] = {
+  const LogicalPoint points[] = {
       {-160.3f, 0}, {160.3f, 0}, {0, -100.4f}, {0, 100.4f},  // one pixel beyond each edge
       {1e30f, 0},   {0, -1e30f}, {inf, 0},     {0, -inf},   {nan, 0},    {0, nan},
       {nan, nan},   {big, big},  {-big, big},  {40000, 0},  {0, -40000},
   };
-  for (const WindowPoint& point : points) display.SetPixel(point, 15);
+  for (const LogicalPoint& point : points) display.SetPixel(point, 15);
   EXPECT_TRUE(LitPixels(display, 0).empty());
   EXPECT_TRUE(LitPixels(display, 1).empty());
 }

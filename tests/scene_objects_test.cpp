@@ -16,7 +16,7 @@ class ObjectTest : public testing::Test {
   ObjectTest() : machine_(backend_, nullptr, "") {
     machine_.display.SetGraphicsMode();
     machine_.display.SelectPages(1, 0);
-    machine_.display.SetWindow({-160, -100}, {160, 100});
+    machine_.display.SetLogicalWindow({-160, -100}, {160, 100});
     machine_.display.SetViewport(11, 16, 629, 334);
     view_.focalLength = 400;
     view_.viewAngle = {0, 2.3f, 0, -3.8999f};

@@ -55,7 +55,7 @@ int PixelAt(const Display& display, int page, int x, int y) {
 struct BitmapPage : testing::Test {
   BitmapPage() {
     display.SetGraphicsMode();
-    display.SetWindow({0, 0}, {639, 349});
+    display.SetLogicalWindow({0, 0}, {639, 349});
     display.SelectPages(1, 0);
     display.Clear();
   }
@@ -154,7 +154,7 @@ TEST_F(BitmapPage, CapturesHaveTheStatedSizesAndAreBlankInTheirExtraColumn) {
   struct Case {
     const char* name;
     bool title;
-    platform::WindowPoint from, to;
+    platform::LogicalPoint from, to;
     int width, height;
     std::size_t bytes;
   };

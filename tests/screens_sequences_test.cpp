@@ -52,7 +52,7 @@ Bitmap DrawnBitmap(bool title, int from, int width, int height) {
   testing_support::FakeMachine fake;
   Display& display = fake.machine.display;
   display.SetGraphicsMode();
-  display.SetWindow({0, 0}, {639, 349});
+  display.SetLogicalWindow({0, 0}, {639, 349});
   screens::ImageReader reader;
   if (title) {
     screens::DrawTitleBitmap(fake.machine, reader);
@@ -165,7 +165,7 @@ struct Sequence {
     display.SetGraphicsMode();
     logoImage = ImageBuffer(1300);
     titleImage = ImageBuffer(8300);
-    display.SetWindow({0, 0}, {639, 349});
+    display.SetLogicalWindow({0, 0}, {639, 349});
     display.SelectPages(1, 0);
     display.Clear();
     screens::DrawTitleBitmap(machine, reader);
@@ -176,7 +176,7 @@ struct Sequence {
   }
   // The whole logo, as start-up captures it after the intro.
   void CaptureWholeLogo() {
-    display.SetWindow({0, 0}, {639, 349});
+    display.SetLogicalWindow({0, 0}, {639, 349});
     display.SelectPages(1, 0);
     display.Clear();
     screens::DrawLogoBitmap(machine, reader);

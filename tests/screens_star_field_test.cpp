@@ -23,7 +23,7 @@ using screens::StarField;
 struct StarFieldTest : testing::Test {
   StarFieldTest() {
     machine.display.SetGraphicsMode();
-    machine.display.SetWindow({-160, -100}, {160, 100});
+    machine.display.SetLogicalWindow({-160, -100}, {160, 100});
   }
   // One star, index 1, at rest at (x, y).
   void OneStarAt(float x, float y) {

@@ -188,7 +188,7 @@ TEST_F(WindowBackend, ScreenshotsAreNumberedPicturesOfTheScreenAsShown) {
 
   platform::Display& display = machine->display;
   display.SetGraphicsMode();  // shown at once: a display change
-  display.SetWindow({0, 0}, {639, 349});
+  display.SetLogicalWindow({0, 0}, {639, 349});
   display.Box({0, 0}, {639, 349}, 4);
   display.CopyPage(0, 0);  // a copy onto the displayed page shows the box
   KeyDown(SDLK_F12);

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   platform::Machine machine(backend, nullptr, "");
   platform::Display& display = machine.display;
   display.SetGraphicsMode();
-  display.SetWindow({0, 0}, {639, 349});
+  display.SetLogicalWindow({0, 0}, {639, 349});
   screens::ImageReader reader;
   screens::DrawLogoBitmap(machine, reader);
   const platform::Display::Page& page = display.PagePixels(display.DrawingPage());
