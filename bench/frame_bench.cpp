@@ -29,8 +29,8 @@ class IdleBackend final : public platform::Backend {
   void WaitForKey(platform::Machine&) override {}
 };
 
-// The display as the frame loop finds it: page 1 drawn on, the window over
-// the viewport with its border.
+// The display as the frame loop finds it: page 1 drawn on, the logical window
+// over the viewport with its border.
 void SetUpViewer(Display& display) {
   display.SetGraphicsMode();
   display.SelectPages(1, 0);

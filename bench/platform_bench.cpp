@@ -21,7 +21,7 @@ using platform::ImageBuffer;
 using platform::LogicalPoint;
 using platform::PlaceAction;
 
-// The viewer's drawing page: window (-160, -100)-(160, 100) over the viewport (11, 16)-(629, 334).
+// The viewer's drawing page: logical window (-160, -100)-(160, 100) over the viewport (11, 16)-(629, 334).
 Display ViewerDisplay() {
   Display display;
   display.SetGraphicsMode();
@@ -31,7 +31,7 @@ Display ViewerDisplay() {
   return display;
 }
 
-// Colour (x * 7 + y * 3) mod 16 on the drawing page, through no window.
+// Colour (x * 7 + y * 3) mod 16 on the drawing page, through no logical window.
 void PaintPattern(Display& display) {
   for (int y = 0; y < Display::kHeight; ++y) {
     for (int x = 0; x < Display::kWidth; ++x) {
@@ -66,7 +66,7 @@ void BM_CarpetLines442(benchmark::State& state) {
   std::vector<LogicalPoint> ends;
   for (int line = 0; line < 442; ++line) {
     const float x = centreX(random), y = centreY(random), a = angle(random), pixels = length(random);
-    // Window units per pixel: 320 / 618 across, 200 / 318 down.
+    // Logical units per pixel: 320 / 618 across, 200 / 318 down.
     const float dx = pixels * std::cos(a) * 320 / 618, dy = pixels * std::sin(a) * 200 / 318;
     ends.push_back({x, y});
     ends.push_back({x + dx, y + dy});

@@ -147,7 +147,7 @@ class DisplayHarness {
         display_->SetForeground(bytes_.Between(-1, 16));
         break;
       case 14:
-        // Rarely, a new mode: it drops the window and the viewport.
+        // Rarely, a new mode: it drops the logical window and the viewport.
         if (bytes_.Byte() < 16) {
           display_->SetTextMode();
           display_->SetGraphicsMode();

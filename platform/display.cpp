@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/font.h"
+#include "platform/key_trap.h"
 #include "platform/numeric.h"
 #include "platform/run_end.h"
 
@@ -104,12 +105,15 @@ Display::Display() {
   for (TextCell& cell : text_) cell = TextCell{};
 }
 
-Display::Display(Listener& listener) : Display() { listener_ = &listener; }
+Display::Display(Listener& listener, KeyTrap& statementBoundary) : Display() {
+  listener_ = &listener;
+  statementBoundary_ = &statementBoundary;
+}
 
 // First of all: the trap's handler may run here in place of the operation,
-// and it draws on this same display.
-void Display::PassBoundary() {
-  if (listener_ != nullptr) listener_->StatementBoundary();
+// and it draws on this same display. Only this file calls it.
+inline void Display::PassBoundary() {
+  if (statementBoundary_ != nullptr && statementBoundary_->PassBoundary()) listener_->TakePendingEvents();
 }
 
 // ---------------------------------------------------------------- modes
@@ -323,9 +327,11 @@ void Display::SetViewport(int left, int top, int right, int bottom, std::optiona
   }
 }
 
-Display::Viewport Display::Area() const { return viewport_ ? *viewport_ : Viewport{0, 0, kWidth - 1, kHeight - 1}; }
+inline Display::Viewport Display::Area() const {
+  return viewport_ ? *viewport_ : Viewport{0, 0, kWidth - 1, kHeight - 1};
+}
 
-Display::Offset Display::ToOffset(LogicalPoint point) const {
+inline Display::Offset Display::ToOffset(LogicalPoint point) const {
   if (!logicalWindow_) return Offset{point.x, point.y};
   const Viewport area = Area();
   const LogicalWindow& w = *logicalWindow_;
@@ -334,7 +340,7 @@ Display::Offset Display::ToOffset(LogicalPoint point) const {
 }
 
 // Device pixel of a logical point; false when it cannot be a pixel at all.
-bool Display::ToDevice(LogicalPoint point, int& x, int& y) const {
+inline bool Display::ToDevice(LogicalPoint point, int& x, int& y) const {
   const Offset offset = ToOffset(point);
   if (!(offset.x >= kInt16Min && offset.x <= kInt16Max && offset.y >= kInt16Min && offset.y <= kInt16Max)) {
     return false;
@@ -351,7 +357,7 @@ int Display::ClampColour(int colour) { return colour > 15 ? 15 : colour; }
 
 int Display::ColourOrForeground(std::optional<int> colour) const { return colour ? ClampColour(*colour) : foreground_; }
 
-void Display::PlotClipped(int x, int y, int colour) {
+inline void Display::PlotClipped(int x, int y, int colour) {
   ++pixelSteps_;
   const Viewport area = Area();
   if (x < area.left || x > area.right || y < area.top || y > area.bottom) return;

@@ -14,6 +14,8 @@
 
 namespace platform {
 
+class KeyTrap;
+
 enum class ScreenMode { Text, Graphics };
 enum class PlaceAction { Copy, Xor };  // the adapter's actions 3 (PSET) and 4 (XOR)
 
@@ -42,23 +44,25 @@ class Display {
   using Page = std::array<std::uint8_t, kWidth * kHeight>;
   using TextScreen = std::array<TextCell, kTextColumns * kTextRows>;
 
-  // Told of every change that can alter what the monitor shows, and asked
-  // first of all, by every operation below that changes the adapter, to test
-  // the statement boundary: a step of the program that is one display call
-  // needs no test of its own. The queries at the end do not test it. The
-  // machine is the one listener and passes each change on to its backend.
+  // Told of every change that can alter what the monitor shows. The machine
+  // is the one listener and passes each change on to its backend.
   class Listener {
    public:
     virtual ~Listener() = default;
     virtual void PageCopied(int toPage) = 0;
     virtual void ScreenChanged() = 0;
-    virtual void StatementBoundary() = 0;
+    // A statement boundary found the trap's flag up: pump and act on it.
+    virtual void TakePendingEvents() = 0;
   };
 
   // A display of its own, as the tests make one, tells no one and tests no
   // boundary.
   Display();
-  explicit Display(Listener& listener);
+  // The machine's display: every operation below that changes the adapter
+  // first passes the statement boundary of the key trap, so a step of the
+  // program that is one display call needs no test of its own. The queries
+  // at the end pass none.
+  Display(Listener& listener, KeyTrap& statementBoundary);
 
   // Modes.
   void SetTextMode();
@@ -143,6 +147,7 @@ class Display {
   Page& Drawing() { return pages_[static_cast<std::size_t>(drawingPage_)]; }
 
   Listener* listener_ = nullptr;
+  KeyTrap* statementBoundary_ = nullptr;
   ScreenMode mode_ = ScreenMode::Text;
   std::array<Page, kPageCount> pages_{};
   TextScreen text_{};

@@ -41,6 +41,16 @@ class KeyTrap {
   bool HasOccurred(int keyNumber) const { return Record(keyNumber).occurred; }
   bool EventPending() const { return eventPending_.load(std::memory_order_relaxed) != 0; }
 
+  // The test of one statement boundary, which the machine makes before every
+  // step: counted, and true when the flag is up (the machine then pumps the
+  // backend and runs a caught key's handler). The count tells a test how
+  // many boundaries a routine passes; it is the program thread's alone.
+  bool PassBoundary() {
+    ++boundariesPassed_;
+    return EventPending();
+  }
+  std::uint64_t BoundariesPassed() const { return boundariesPassed_; }
+
  private:
   struct TrapRecord {
     Handler handler;
@@ -58,6 +68,7 @@ class KeyTrap {
   const TrapRecord& Record(int keyNumber) const { return records_[Slot(keyNumber)]; }
 
   std::atomic<std::uint16_t> eventPending_{0};
+  std::uint64_t boundariesPassed_ = 0;
   std::array<TrapRecord, kLastKey - kFirstKey + 1> records_{};
 };
 

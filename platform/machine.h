@@ -4,7 +4,6 @@
 // run. It is made with its backend and tells it, on the program's thread,
 // of everything the outside can see; the backend outlives it.
 
-#include <cstdint>
 #include <string>
 
 #include "platform/backend.h"
@@ -27,13 +26,10 @@ class Machine : private Display::Listener {
   // The statement-boundary test: one load of one word when nothing waits.
   // The display's operations, the key poll, the key wait and the mouse reads
   // below make it themselves, first of all; every other step of the program
-  // makes it here. Each test is counted, so that a test can tell how many
-  // boundaries a routine passes.
+  // makes it here.
   void EventCheck() {
-    ++boundariesPassed_;
-    if (keyTrap.EventPending()) TakePendingEvents();
+    if (keyTrap.PassBoundary()) TakePendingEvents();
   }
-  std::uint64_t BoundariesPassed() const { return boundariesPassed_; }
 
   // Keyboard side: a key-down from the backend goes to the trap or the
   // buffer. The trap looks at the key's make code, which stays 3Bh for F1
@@ -58,22 +54,20 @@ class Machine : private Display::Listener {
   void ArmKeyTrap(int keyNumber, KeyTrap::Handler handler);
   void EnableKeyTrap(int keyNumber);
 
-  Display display{static_cast<Display::Listener&>(*this)};
+  KeyTrap keyTrap;  // before the display, which tests its boundary
+  Display display{static_cast<Display::Listener&>(*this), keyTrap};
   KeyboardBuffer keyboard;
-  KeyTrap keyTrap;
   RandomGenerator random;
 
  private:
-  void TakePendingEvents();
+  void TakePendingEvents() override;
   void PageCopied(int toPage) override { backend_.PageCopied(*this, toPage); }
   void ScreenChanged() override { backend_.ScreenChanged(*this); }
-  void StatementBoundary() override { EventCheck(); }
   std::string Take(Key key);
 
   Backend& backend_;
   MouseDriver* mouseDriver_;
   std::string commandLine_;
-  std::uint64_t boundariesPassed_ = 0;  // the program thread's alone
 };
 
 }  // namespace platform

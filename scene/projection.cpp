@@ -19,6 +19,9 @@ ScreenPoint ProjectPoint(const ViewParameters& view, float pointX, float pointY,
   bigZ = static_cast<float>(static_cast<double>(bigZ) + view.offsetY);
 
   // The focal length multiplies before the divide.
+  // BUGFIX: at a depth of zero this divided by zero, and a point behind the
+  // eye could land anywhere; the quotients are left to IEEE arithmetic
+  // (infinities, NaN), which the display clips to the viewport or leaves out.
   ScreenPoint point;
   point.screenX = static_cast<float>(static_cast<double>(view.focalLength) * bigX / bigY);
   point.screenY = static_cast<float>(static_cast<double>(view.focalLength) * bigZ / bigY);

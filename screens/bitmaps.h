@@ -1,9 +1,9 @@
 #pragma once
 // The two bitmap routines: each draws its picture from the embedded image
 // data, pixel by pixel, onto the drawing page with its top-left pixel at
-// window point (0, 0), its rows painted in horizontal colour bands. The
-// caller has cleared the page and set a window in which window coordinates
-// are pixels; afterwards it captures the drawn rectangle.
+// logical point (0, 0), its rows painted in horizontal colour bands. The
+// caller has cleared the page and set a logical window in which logical
+// coordinates are pixels; afterwards it captures the drawn rectangle.
 
 #include "platform/machine.h"
 #include "screens/image_data.h"

@@ -8,7 +8,8 @@
 
 namespace screens {
 
-// Expects the graphics mode; sets its own window, viewport and pages. An
+// Expects the graphics mode; sets its own logical window, viewport and
+// pages. An
 // image array that holds no capture yet (F1 came before it was captured) is
 // left out. Returns with page 0 drawing and cleared and page 1 showing the
 // last frame.

@@ -1,6 +1,6 @@
 #pragma once
-// Where the intro and the credits place their images: window points of
-// (-160, -100)-(160, 100) over the whole 640 x 350 screen.
+// Where the intro and the credits place their images: logical points
+// of (-160, -100)-(160, 100) over the whole 640 x 350 screen.
 
 #include "platform/display.h"
 

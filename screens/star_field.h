@@ -1,7 +1,7 @@
 #pragma once
 // The field of stars that fly outward from the centre of the screen behind
-// the intro and the credits. Positions are in the window (-160, -100) to
-// (160, 100), y growing downward. Each operation is one pass over the stars
+// the intro and the credits. Positions are in the logical window (-160, -100)
+// to (160, 100), y growing downward. Each operation is one pass over the stars
 // 1 to starCount in index order; index 0 of every array is never used.
 
 #include <vector>
@@ -21,7 +21,7 @@ class StarField {
   void Draw(platform::Machine& machine);
   // Sets each star's pixel to 0, where Draw set it.
   void Erase(platform::Machine& machine);
-  // Places a star that has left the window anew at a random whole-number
+  // Places a star that has left the logical window anew at a random whole-number
   // point, and gives every star the step 0.06 times its position.
   void Renew(platform::Machine& machine);
   // Light grey near the horizontal centre line, dark grey a little below it,

@@ -1,7 +1,7 @@
 // How many statement boundaries each routine of the program passes. F1 acts
 // at the first boundary after it is typed, so every step must begin with the
 // trap's test; the counts below are those of the steps as written, and a test
-// dropped from a step (or one made twice) changes them. The machine counts
+// dropped from a step (or one made twice) changes them. The key trap counts
 // its tests; nothing here is timed.
 
 #include <gtest/gtest.h>
@@ -35,29 +35,29 @@ struct BoundaryTrace {
 BoundaryTrace TraceRun(const std::string& script, const std::string& tail, std::uint64_t frameLimit = 0) {
   ProgramRun run(script, tail);
   BoundaryTrace trace;
-  const platform::Machine& machine = run.Machine();
-  run.onPageCopy = [&](std::uint64_t) { trace.atCopy.push_back(machine.BoundariesPassed()); };
+  const platform::KeyTrap& trap = run.Machine().keyTrap;
+  run.onPageCopy = [&](std::uint64_t) { trace.atCopy.push_back(trap.BoundariesPassed()); };
   if (frameLimit == 0) {
     EXPECT_EQ(run.Run(), 0);
   } else {
     EXPECT_EQ(run.Run(frameLimit), std::nullopt);
   }
-  trace.atEnd = machine.BoundariesPassed();
+  trace.atEnd = trap.BoundariesPassed();
   return trace;
 }
 
 TEST(StatementBoundaries, OfTheHelpScreenAndTheBanner) {
   testing_support::FakeMachine fake;
-  const platform::Machine& machine = fake.machine;
+  const platform::KeyTrap& trap = fake.machine.keyTrap;
   fake.backend.TypeWhileWaiting(testing_support::CharacterStroke('a'));
 
   app::ShowHelp(fake.machine);
   // The clear, the nineteen lines, the key wait and its one pass.
-  EXPECT_EQ(machine.BoundariesPassed(), 22u);
+  EXPECT_EQ(trap.BoundariesPassed(), 22u);
 
-  const std::uint64_t afterHelp = machine.BoundariesPassed();
+  const std::uint64_t afterHelp = trap.BoundariesPassed();
   app::ShowBanner(fake.machine);
-  EXPECT_EQ(machine.BoundariesPassed() - afterHelp, 4u);
+  EXPECT_EQ(trap.BoundariesPassed() - afterHelp, 4u);
 }
 
 TEST(StatementBoundaries, OfStartUpTheIntroTheCreditsAndTheQuitPath) {
@@ -116,7 +116,7 @@ TEST(StatementBoundaries, OfEachMouseMode) {
     platform::MouseState mouse;
     mouse.buttonCode = mode.buttonCode;
     (void)app::ApplyMouseControls(fake.machine, view, mouse);
-    EXPECT_EQ(fake.machine.BoundariesPassed(), mode.boundaries) << "button code " << mode.buttonCode;
+    EXPECT_EQ(fake.machine.keyTrap.BoundariesPassed(), mode.boundaries) << "button code " << mode.buttonCode;
   }
 }
 

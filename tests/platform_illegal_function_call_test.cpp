@@ -21,7 +21,7 @@ using platform::Machine;
 using platform::PlaceAction;
 using platform::RunEnd;
 
-// The viewer's screen: graphics, window (-160, -100)-(160, 100) over the
+// The viewer's screen: graphics, logical window (-160, -100)-(160, 100) over the
 // viewport (11, 16)-(629, 334).
 void ViewerScreen(Display& display) {
   display.SetGraphicsMode();
@@ -125,17 +125,17 @@ INSTANTIATE_TEST_SUITE_P(
                                   m.display.Write("Help");
                                   m.display.SelectPages(1, 0);
                                 }},
-                    IllegalCase{"WindowWithEqualXCorners",
+                    IllegalCase{"LogicalWindowWithEqualXCorners",
                                 [](Machine& m) {
                                   m.display.SetGraphicsMode();
                                   m.display.SetLogicalWindow({5, 0}, {5, 9});
                                 }},
-                    IllegalCase{"WindowWithEqualYCorners",
+                    IllegalCase{"LogicalWindowWithEqualYCorners",
                                 [](Machine& m) {
                                   m.display.SetGraphicsMode();
                                   m.display.SetLogicalWindow({-160, 7}, {160, 7});
                                 }},
-                    IllegalCase{"WindowOfOnePoint",
+                    IllegalCase{"LogicalWindowOfOnePoint",
                                 [](Machine& m) {
                                   m.display.SetLogicalWindow({0, 0}, {0, 0});
                                 }},

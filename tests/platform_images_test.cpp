@@ -69,7 +69,7 @@ TEST(Capture, OfTheTitleSizeFillsExactly2804Bytes) {
   for (std::size_t i = 2804; i < bytes.size(); ++i) ASSERT_EQ(bytes[i], 0) << i;
 }
 
-TEST(Capture, ThroughTheWindowTakesTheRoundedPixels) {
+TEST(Capture, ThroughTheLogicalWindowTakesTheRoundedPixels) {
   Display display;
   display.SetGraphicsMode();
   PaintPattern(display);

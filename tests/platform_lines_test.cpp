@@ -100,7 +100,7 @@ TEST(Lines, WithBothEndsInTheDeviceRangeDrawExactlyTheUnclippedPixels) {
   }
 }
 
-TEST(Lines, ThroughTheViewersWindowDrawExactlyTheUnclippedPixels) {
+TEST(Lines, ThroughTheViewersLogicalWindowDrawExactlyTheUnclippedPixels) {
   std::mt19937 random(7);
   std::uniform_real_distribution<float> coordinate(-16000, 16000);
   std::uniform_real_distribution<float> nearby(-200, 200);
@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
         FarLineCase{"FromTheLargestFloat", {std::numeric_limits<float>::max(), 20}, {30, 20}, 0, 20, 1, 0, 30, 618}),
     [](const testing::TestParamInfo<FarLineCase>& row) { return std::string(row.param.name); });
 
-TEST(Lines, WithAFarEndAreDrawnThroughTheWindowAlongTheSameLine) {
+TEST(Lines, WithAFarEndAreDrawnThroughTheLogicalWindowAlongTheSameLine) {
   Display display = ViewerDisplay();
   display.SetLogicalWindow({-160, -100}, {160, 100});
   display.Line({0, 0}, {-1e30f, -1e30f}, 15);
@@ -280,7 +280,7 @@ TEST(Lines, DrawInTheForegroundUnlessGivenAColourAndAbove15As15) {
   EXPECT_EQ(display.PagePixels(0)[(kTop + 5) * Display::kWidth + kLeft + 4], 15);
 }
 
-TEST(Boxes, OfTheViewersWindowAreTheEdgePixelsOfTheViewport) {
+TEST(Boxes, OfTheViewersLogicalWindowAreTheEdgePixelsOfTheViewport) {
   Display display;
   display.SetGraphicsMode();
   display.SetLogicalWindow({-160, -100}, {160, 100});

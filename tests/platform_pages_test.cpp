@@ -17,7 +17,7 @@ std::uint8_t PixelOf(const Display& display, int page, int x, int y) {
   return display.PagePixels(page)[static_cast<std::size_t>(y * Display::kWidth + x)];
 }
 
-TEST(GraphicsMode, ClearsBothPagesShowsPage0AndDropsWindowAndViewport) {
+TEST(GraphicsMode, ClearsBothPagesShowsPage0AndDropsLogicalWindowAndViewport) {
   Display display;
   display.SetGraphicsMode();
   display.SelectPages(1, 1);
@@ -32,7 +32,7 @@ TEST(GraphicsMode, ClearsBothPagesShowsPage0AndDropsWindowAndViewport) {
   EXPECT_EQ(display.DisplayedPage(), 0);
   EXPECT_EQ(display.Foreground(), 15);
   EXPECT_EQ(PixelOf(display, 1, 3, 3), 0);
-  display.SetPixel({0, 0}, 9);  // no window, no viewport: window point (0, 0) is pixel (0, 0)
+  display.SetPixel({0, 0}, 9);  // no logical window, no viewport: point (0, 0) is pixel (0, 0)
   EXPECT_EQ(PixelOf(display, 0, 0, 0), 9);
 }
 
@@ -80,7 +80,7 @@ TEST(PageSelection, ReturnsTheCursorToItsLastPlaceOnTheNewDrawingPage) {
   EXPECT_EQ(testing_support::ReadPageRow(display, 0, 1), "Loading Graphics...");
 }
 
-TEST(PageSelection, KeepsTheWindowAndTheViewport) {
+TEST(PageSelection, KeepsTheLogicalWindowAndTheViewport) {
   Display display;
   display.SetGraphicsMode();
   display.SetLogicalWindow({-160, -100}, {160, 100});

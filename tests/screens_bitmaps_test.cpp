@@ -51,7 +51,7 @@ int PixelAt(const Display& display, int page, int x, int y) {
 }
 
 // The page as start-up leaves it for a bitmap: graphics, page 1 drawing and
-// cleared, window coordinates equal to pixels.
+// cleared, logical coordinates equal to pixels.
 struct BitmapPage : testing::Test {
   BitmapPage() {
     display.SetGraphicsMode();

@@ -19,7 +19,7 @@ namespace {
 using screens::PhaseClock;
 using screens::StarField;
 
-// A field of stars on a graphics screen with the window of the sequences.
+// A field of stars on a graphics screen with the logical window of the sequences.
 struct StarFieldTest : testing::Test {
   StarFieldTest() {
     machine.display.SetGraphicsMode();

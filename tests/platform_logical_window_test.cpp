@@ -53,13 +53,13 @@ void PrintTo(const MappingCase& c, std::ostream* out) { *out << c.name; }
 
 constexpr Rect kViewerViewport{11, 16, 629, 334};
 
-class WindowMapping : public testing::TestWithParam<MappingCase> {};
+class LogicalWindowMapping : public testing::TestWithParam<MappingCase> {};
 
-TEST_P(WindowMapping, PutsThePointOnItsPixel) {
+TEST_P(LogicalWindowMapping, PutsThePointOnItsPixel) {
   const MappingCase& c = GetParam();
   Display display;
   display.SetGraphicsMode();
-  // The window first, as start-up does: a new viewport keeps it.
+  // The logical window first, as start-up does: a new viewport keeps it.
   display.SetLogicalWindow(c.corner1, c.corner2);
   if (c.viewport) display.SetViewport(c.viewport->left, c.viewport->top, c.viewport->right, c.viewport->bottom);
   display.SetPixel(c.point, 14);
@@ -67,15 +67,15 @@ TEST_P(WindowMapping, PutsThePointOnItsPixel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, WindowMapping,
+    Cases, LogicalWindowMapping,
     testing::Values(
-        // The viewer's window over its viewport: the logo's corner.
+        // The viewer's logical window over its viewport: the logo's corner.
         MappingCase{"ViewerLogoCorner", {-160, -100}, {160, 100}, kViewerViewport, {-159, 93}, {13, 323}},
         MappingCase{"ViewerTopLeft", {-160, -100}, {160, 100}, kViewerViewport, {-160, -100}, {11, 16}},
         MappingCase{"ViewerBottomRight", {-160, -100}, {160, 100}, kViewerViewport, {160, 100}, {629, 334}},
         MappingCase{"ViewerCentre", {-160, -100}, {160, 100}, kViewerViewport, {0, 0}, {320, 175}},
         MappingCase{"CornersInEitherOrder", {160, 100}, {-160, -100}, kViewerViewport, {-159, 93}, {13, 323}},
-        // The intro's window over the whole screen.
+        // The intro's logical window over the whole screen.
         MappingCase{"IntroLogo", {-160, -100}, {160, 100}, std::nullopt, {-20, -10}, {280, 157}},
         MappingCase{"IntroTitle", {-160, -100}, {160, 100}, std::nullopt, {-49.5f, -13.5f}, {221, 151}},
         MappingCase{"IntroBottomRight", {-160, -100}, {160, 100}, std::nullopt, {160, 100}, {639, 349}},
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         MappingCase{"NoTie", {0, 0}, {1278, 698}, std::nullopt, {3.25f, 6.75f}, {2, 3}}),
     [](const testing::TestParamInfo<MappingCase>& row) { return std::string(row.param.name); });
 
-TEST(WindowMapping, WithoutAWindowTakesPointsRelativeToTheViewportRoundedToEven) {
+TEST(LogicalWindowMapping, WithoutALogicalWindowTakesPointsRelativeToTheViewportRoundedToEven) {
   Display display;
   display.SetGraphicsMode();
   display.SetViewport(11, 16, 629, 334);
@@ -94,7 +94,7 @@ TEST(WindowMapping, WithoutAWindowTakesPointsRelativeToTheViewportRoundedToEven)
   EXPECT_EQ(LitPixels(display, 0), (std::vector<Pixel>{{13, 20}}));
 }
 
-TEST(WindowMapping, ViewportSetBeforeTheWindowMapsTheSame) {
+TEST(LogicalWindowMapping, ViewportSetBeforeTheLogicalWindowMapsTheSame) {
   Display display;
   display.SetGraphicsMode();
   display.SetViewport(11, 16, 629, 334);
