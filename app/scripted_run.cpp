@@ -1,5 +1,7 @@
 #include "app/scripted_run.h"
 
+#include <algorithm>
+
 namespace app {
 
 ScriptedRun::ScriptedRun(std::vector<platform::ScriptEvent> events, std::string commandTail, bool mousePresent,
@@ -27,6 +29,7 @@ ScriptedRunResult ScriptedRun::Run(const ScriptedRunLimits& limits, PageCopyObse
 void ScriptedRun::PageCopyWatch::Start(const ScriptedRunLimits& limits, PageCopyObserver onPageCopy) {
   limits_ = limits;
   onPageCopy_ = std::move(onPageCopy);
+  inputEndedAt_.reset();
 }
 
 void ScriptedRun::PageCopyWatch::PageCopied(platform::Machine& machine, int) {
@@ -35,12 +38,19 @@ void ScriptedRun::PageCopyWatch::PageCopied(platform::Machine& machine, int) {
   if (limits_.frameLimit && pageCopies >= *limits_.frameLimit) {
     throw platform::RunEnd{platform::StopCause::FrameLimit, 0, {}};
   }
-  // Keys of a wait are taken early, so the last event's frame may still lie
-  // ahead; and a frame near the top of the range must not wrap the sum.
-  const std::uint64_t lastEvent = script_.LastEventFrame();
-  if (limits_.idlePageCopies && script_.ScriptDone() && pageCopies > lastEvent &&
-      pageCopies - lastEvent > *limits_.idlePageCopies) {
-    throw platform::RunEnd{platform::StopCause::ScriptExhausted, 0, {}};
+  if (script_.EndReached()) throw *script_.EndReached();
+  if (!limits_.idlePageCopies || !script_.ScriptDone()) return;
+  // The input ended with the last event's frame, or, when a key wait took
+  // that event early (no time passes while the program waits), at the page
+  // copy where the script was seen done. Counted as a difference: a frame
+  // near the top of the range must not wrap a sum.
+  if (!inputEndedAt_) inputEndedAt_ = std::min(script_.LastEventFrame(), pageCopies);
+  if (pageCopies - *inputEndedAt_ > *limits_.idlePageCopies) {
+    throw platform::RunEnd{platform::StopCause::ScriptExhausted, 0,
+                           "the script's input ended at frame " + std::to_string(*inputEndedAt_) +
+                               " and the program ran on without waiting for any; stopped after " +
+                               std::to_string(*limits_.idlePageCopies) + " page copies more, at frame " +
+                               std::to_string(pageCopies)};
   }
 }
 

@@ -69,6 +69,7 @@ class ScriptedRun {
     const platform::ScriptedBackend& script_;
     ScriptedRunLimits limits_;
     PageCopyObserver onPageCopy_;
+    std::optional<std::uint64_t> inputEndedAt_;  // the frame after which no input came
   };
 
   static std::vector<std::reference_wrapper<platform::MachineObserver>> WithWatch(

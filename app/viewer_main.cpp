@@ -1,6 +1,8 @@
 // The viewer in a window: build/kelmorandite [command-line tail]. The words
 // after the program's name, joined with blanks, are the DOS command tail.
 
+#include <signal.h>
+
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -15,6 +17,7 @@
 namespace {
 
 constexpr int kStatusNoWindow = 1;
+constexpr int kStatusOutputLost = 4;
 
 std::string CommandLine(int argc, char** argv) {
   std::string line;
@@ -28,6 +31,9 @@ std::string CommandLine(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A closed pipe on standard output, or a recording FIFO whose reader quit,
+  // is a failed write, reported, rather than a silent death.
+  signal(SIGPIPE, SIG_IGN);
   const platform::sdl::WindowSettings settings = platform::sdl::SettingsFromEnvironment();
   for (const std::string& warning : settings.warnings) std::cerr << "kelmorandite: " << warning << '\n';
 
@@ -42,18 +48,19 @@ int main(int argc, char** argv) {
     return kStatusNoWindow;
   }
 
-  int status = 0;
-  bool programEnded = true;
+  platform::RunEnd end;
   try {
     app::Program program(session->GetMachine());
-    const platform::RunEnd end = program.Run();
-    status = end.status;
-    programEnded = end.cause == platform::StopCause::ProgramEnd;
+    end = program.Run();
     if (!end.message.empty()) std::cerr << "kelmorandite: " << end.message << '\n';
   } catch (const platform::sdl::SdlError& error) {
     std::cerr << "kelmorandite: the window failed: " << error.what() << '\n';
-    status = kStatusNoWindow;
+    end = platform::ProgramEnd(kStatusNoWindow);
   }
-  session->Finish(std::cout, programEnded);
+  int status = end.status;
+  for (const std::string& lost : session->Finish(std::cout, end)) {
+    std::cerr << "kelmorandite: " << lost << '\n';
+    if (status == 0) status = kStatusOutputLost;
+  }
   return status;
 }

@@ -42,7 +42,8 @@ std::string_view Lines(std::string_view text, int first, int last) {
 bool SameEvent(const platform::ScriptEvent& a, const platform::ScriptEvent& b) {
   return a.frame == b.frame && a.kind == b.kind && a.stroke.makeCode == b.stroke.makeCode &&
          a.stroke.key.character == b.stroke.key.character && a.stroke.key.scanCode == b.stroke.key.scanCode &&
-         a.dxMickeys == b.dxMickeys && a.dyMickeys == b.dyMickeys && a.buttons == b.buttons;
+         a.dxMickeys == b.dxMickeys && a.dyMickeys == b.dyMickeys && a.buttons == b.buttons &&
+         a.endSignal == b.endSignal;
 }
 
 }  // namespace
@@ -80,8 +81,10 @@ int ScriptReaderInput(const std::uint8_t* data, std::size_t size) {
       Require(event.dxMickeys >= -1'000'000'000 && event.dxMickeys <= 1'000'000'000 &&
                   event.dyMickeys >= -1'000'000'000 && event.dyMickeys <= 1'000'000'000,
               "motion beyond its limit");
-    } else {
+    } else if (event.kind == platform::ScriptEvent::Kind::Key) {
       Require(event.stroke.makeCode != 0, "a key without a make code");
+    } else {
+      Require(&event == &events.back(), "an event after the end of the session");
     }
     // Each event's own line reads alone as the same event.
     const std::vector<platform::ScriptEvent> alone = platform::ParseScript(Lines(text, event.line, event.line));

@@ -174,6 +174,7 @@ bool OutputFile::Write(std::string_view bytes) {
 }
 
 bool OutputFile::Flush() {
+  if (Failed() || descriptor_ < 0) return false;
   std::size_t written = 0;
   while (written < buffer_.size()) {
     const ssize_t count = ::write(descriptor_, buffer_.data() + written, buffer_.size() - written);
@@ -193,7 +194,7 @@ bool OutputFile::FinishWriting(std::string& error) {
     errno = EBADF;
     Fail("cannot write");
   }
-  if (!Failed() && Flush()) {
+  if (Flush()) {
     // The bytes reach the disk before the name does, so that a crash cannot
     // leave an empty file where a good one stood.
     if (!temporary_.empty() && fsync(descriptor_) != 0) Fail("cannot write");

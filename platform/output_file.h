@@ -38,6 +38,9 @@ class OutputFile {
   // Buffered. The first failure is kept (Failure says what it was) and every
   // later write does nothing; false from then on.
   bool Write(std::string_view bytes);
+  // Writes out what the buffer holds (for a reader at the other end of a
+  // pipe, or a temporary that must hold every line so far).
+  bool Flush();
   bool Failed() const { return !failure_.empty(); }
   const std::string& Failure() const { return failure_; }
   bool IsOpen() const { return descriptor_ >= 0; }
@@ -72,7 +75,6 @@ class OutputFile {
 
  private:
   bool Fail(const std::string& what);
-  bool Flush();
   bool FinishWriting(std::string& error);
   bool OpenTemporary(const std::string& folder, std::string& error);
   void Release();

@@ -25,6 +25,7 @@ struct RunCase {
   StopCause cause;
   int status;
   std::uint64_t pageCopies;
+  const char* says = "";  // in the result's message
 };
 void PrintTo(const RunCase& c, std::ostream* out) { *out << c.name; }
 
@@ -42,7 +43,11 @@ TEST_P(ScriptedRunEnd, SaysWhyWithTheStatusAndThePageCopies) {
   });
   EXPECT_EQ(result.cause, c.cause);
   EXPECT_EQ(result.status, c.status);
-  EXPECT_EQ(result.message, "");
+  if (std::string(c.says).empty()) {
+    EXPECT_EQ(result.message, "");
+  } else {
+    EXPECT_NE(result.message.find(c.says), std::string::npos) << result.message;
+  }
   EXPECT_EQ(result.pageCopies, c.pageCopies);
   EXPECT_EQ(told, c.pageCopies);
 }
@@ -63,7 +68,32 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 StopCause::ScriptExhausted,
                 0,
-                15}),
+                15,
+                "the script's input ended at frame 4 and the program ran on without waiting for any; "
+                "stopped after 10 page copies more, at frame 15"},
+        // The help screen's wait takes the key at once: the input is seen
+        // ended at the first page copy, not in a frame that lies ages ahead.
+        RunCase{"LastKeyFarAheadTakenByAWait",
+                "18446744073709500000 key space\n",
+                ":",
+                true,
+                {{}, 10},
+                {},
+                StopCause::ScriptExhausted,
+                0,
+                12,
+                "input ended at frame 1"},
+        RunCase{
+            "RecordedSessionClosed", "0 key space\n3 end closed\n", ":", true, {}, {}, StopCause::WindowClosed, 0, 3},
+        RunCase{"RecordedSessionStoppedBySigterm",
+                "0 key space\n3 end sigterm\n",
+                ":",
+                true,
+                {},
+                {},
+                StopCause::Interrupt,
+                143,
+                3}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 }  // namespace

@@ -102,6 +102,10 @@ fs::path CaseFolder(const std::string& name) {
   WriteAll(dir / "viewer.script", "0 key space\n");
   // The viewer for 20 page copies, then F1: the program's own end.
   WriteAll(dir / "twenty.script", "0 key space\n20 key f1\n");
+  // Recorded sessions that ended from outside the program.
+  WriteAll(dir / "closed.script", "0 key space\n5 end closed\n");
+  WriteAll(dir / "sighup.script", "0 key space\n5 end sighup\n");
+  WriteAll(dir / "after-end.script", "0 key space\n5 end closed\n6 key a\n");
   return dir;
 }
 
@@ -314,6 +318,20 @@ INSTANTIATE_TEST_SUITE_P(
                                "no picture for --shot 1000:{dir}/late.png: the run ended after page copy 20",
                                {"hashes", "early.png"},
                                {"late.png"}},
+                    OutputCase{"ReplayOfASessionClosedInTheWindow",
+                               Needs::Nothing,
+                               {"--tail", ":", "--script", "{dir}/closed.script", "--hashes", "{dir}/hashes"},
+                               0,
+                               "the recorded session ends at frame 5: the window was closed",
+                               {"hashes"},
+                               {}},
+                    OutputCase{"ReplayOfASessionEndedBySighup",
+                               Needs::Nothing,
+                               {"--tail", ":", "--script", "{dir}/sighup.script", "--hashes", "{dir}/hashes"},
+                               129,
+                               "the recorded session ends at frame 5: interrupted by SIGHUP",
+                               {"hashes"},
+                               {}},
                     OutputCase{"TheNullDeviceTakesAnyNumberOfOutputs",
                                Needs::Nothing,
                                {"--tail", ":", "--script", kViewer, "--frames", "5", "--state", "/dev/null", "--hashes",
@@ -398,6 +416,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"OutputOverTheScript",
                     {"--script", "{dir}/viewer.script", "--hashes", "{dir}/../OutputOverTheScript/viewer.script"},
                     "--script and --hashes name the same file"},
+        RefusedCase{"EventAfterTheEndOfTheSession",
+                    {"--script", "{dir}/after-end.script"},
+                    "line 3: nothing may follow the end of the session (line 2)"},
         RefusedCase{"FolderAsTheScript", {"--script", "{dir}"}, "cannot read the script {dir}: Is a directory"},
         RefusedCase{"EndlessScript", {"--script", "/dev/zero"}, "the script /dev/zero, line 1: longer than 64 KiB"},
         RefusedCase{"ScriptBeyondItsBound", {"--script", "{dir}/big.script"}, "is longer than 1 GiB"},

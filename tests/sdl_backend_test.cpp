@@ -20,10 +20,10 @@
 #include "platform/mouse.h"
 #include "platform/mouse_driver.h"
 #include "platform/run_end.h"
-#include "platform/sdl/interrupt_signal.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_error.h"
 #include "platform/sdl/sdl_handles.h"
+#include "platform/stop_signals.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ class WindowBackend : public testing::Test {
  protected:
   void SetUp() override {
     UseDummyVideo();
-    window = std::make_unique<SdlBackend>(0.0, mouse, &interrupt);
+    window = std::make_unique<SdlBackend>(0.0, mouse, &stopSignals);
     machine = std::make_unique<platform::Machine>(*window, &mouse, "");
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
@@ -108,7 +108,7 @@ class WindowBackend : public testing::Test {
     return keys;
   }
 
-  platform::sdl::InterruptSignal interrupt;
+  platform::StopSignals stopSignals;
   platform::CountingMouseDriver mouse;
   std::unique_ptr<SdlBackend> window;
   std::unique_ptr<platform::Machine> machine;

@@ -6,10 +6,12 @@
 
 #if !defined(KEL_NO_WINDOW)
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +26,7 @@
 
 #include "app/program.h"
 #include "platform/backend.h"
+#include "platform/headless/script.h"
 #include "platform/machine.h"
 #include "platform/picture_hash.h"
 #include "platform/run_end.h"
@@ -131,6 +134,7 @@ TEST(Recording, ASessionInTheWindowReplaysPictureForPictureInTheHeadlessRunner) 
   std::vector<std::pair<std::uint64_t, std::string>> live;
   int status = -1;
   bool endedByUser = false;
+  platform::RunEnd end;
   {
     LivePictures watcher(live);
     platform::sdl::SdlSession session(settings, "", {watcher});
@@ -166,14 +170,14 @@ TEST(Recording, ASessionInTheWindowReplaysPictureForPictureInTheHeadlessRunner) 
     });
     {
       app::Program program(session.GetMachine());
-      const platform::RunEnd end = program.Run();
+      end = program.Run();
       status = end.status;
       endedByUser = end.cause != platform::StopCause::ProgramEnd;
     }
     runEnded = true;
     user.join();
     std::ostringstream terminal;
-    session.Finish(terminal, !endedByUser);
+    EXPECT_TRUE(session.Finish(terminal, end).empty());
   }
   SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
 
@@ -207,6 +211,72 @@ TEST(Recording, ASessionInTheWindowReplaysPictureForPictureInTheHeadlessRunner) 
   }
   std::filesystem::remove_all(folder);
 }
+
+// A session ended from outside the program (the close button, a stop
+// signal) records how it ended, and its replay ends the same way, with the
+// same status, instead of running out of input.
+struct OutsideEnd {
+  const char* name;
+  int signal;  // 0: the close button
+  int status;
+};
+void PrintTo(const OutsideEnd& c, std::ostream* out) { *out << c.name; }
+
+class RecordingEndedFromOutside : public testing::TestWithParam<OutsideEnd> {};
+
+TEST_P(RecordingEndedFromOutside, ReplaysToTheSameEndAndStatus) {
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("kel-recording-" + std::string(GetParam().name) + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string recording = (folder / "session.txt").string();
+
+  platform::sdl::WindowSettings settings;
+  settings.frameRateHz = 200;
+  settings.recordFile = recording;
+  platform::RunEnd end;
+  {
+    platform::sdl::SdlSession session(settings, ":");
+    std::atomic<bool> runEnded{false};
+    std::thread user([&runEnded] {
+      SyntheticUser person(runEnded);
+      person.Pause(200ms);
+      person.Type("a");  // ends the help screen; the viewer runs
+      person.Pause(300ms);
+      if (GetParam().signal != 0) {
+        std::raise(GetParam().signal);
+      } else {
+        person.Quit();
+      }
+    });
+    app::Program program(session.GetMachine());
+    end = program.Run();
+    runEnded = true;
+    user.join();
+    std::ostringstream terminal;
+    EXPECT_TRUE(session.Finish(terminal, end).empty());
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+  ASSERT_EQ(end.status, GetParam().status);
+
+  std::ifstream recorded(recording);
+  std::stringstream script;
+  script << recorded.rdbuf();
+  const std::string how = GetParam().signal == 0 ? "closed" : platform::SessionEndName(GetParam().signal);
+  EXPECT_NE(script.str().find(" end " + how + "\n"), std::string::npos) << script.str();
+
+  const std::string command = std::string(KEL_BINARY_DIR) + "/kelmorandite-replay --tail : --script " + recording +
+                              " 2>" + (folder / "replay.err").string();
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), GetParam().status) << script.str();
+  std::filesystem::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, RecordingEndedFromOutside,
+                         testing::Values(OutsideEnd{"CloseButton", 0, 0}, OutsideEnd{"SIGTERM", SIGTERM, 143},
+                                         OutsideEnd{"SIGHUP", SIGHUP, 129}),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 }  // namespace
 

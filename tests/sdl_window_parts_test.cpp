@@ -44,16 +44,20 @@ TEST_P(PictureFit, KeepsFourToThreeCentredWithBlackBars) {
   EXPECT_EQ(rect.height, c.expected.height);
 }
 
-INSTANTIATE_TEST_SUITE_P(Outputs, PictureFit,
-                         testing::Values(FitCase{"exact_640x480", 640, 480, {0, 0, 640, 480}},
-                                         FitCase{"exact_1280x960", 1280, 960, {0, 0, 1280, 960}},
-                                         FitCase{"wide_full_hd_gets_side_bars", 1920, 1080, {240, 0, 1440, 1080}},
-                                         FitCase{"tall_gets_bars_above_and_below", 640, 700, {0, 110, 640, 480}},
-                                         FitCase{"odd_height_rounds_to_nearest", 1000, 751, {0, 0, 1000, 750}},
-                                         FitCase{"native_640x350_is_shown_narrower", 640, 350, {86, 0, 467, 350}},
-                                         FitCase{"one_pixel", 1, 1, {0, 0, 1, 1}},
-                                         FitCase{"nothing_to_draw_on", 0, 480, {0, 0, 0, 0}}),
-                         [](const testing::TestParamInfo<FitCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, PictureFit,
+    testing::Values(FitCase{"exact_640x480", 640, 480, {0, 0, 640, 480}},
+                    FitCase{"exact_1280x960", 1280, 960, {0, 0, 1280, 960}},
+                    FitCase{"wide_full_hd_gets_side_bars", 1920, 1080, {240, 0, 1440, 1080}},
+                    FitCase{"tall_gets_bars_above_and_below", 640, 700, {0, 110, 640, 480}},
+                    FitCase{"odd_height_rounds_to_nearest", 1000, 751, {0, 0, 1000, 750}},
+                    FitCase{"native_640x350_is_shown_narrower", 640, 350, {86, 0, 467, 350}},
+                    FitCase{"one_pixel", 1, 1, {0, 0, 1, 1}},
+                    FitCase{"largest_painted", 8192, 6144, {0, 0, 8192, 6144}},
+                    FitCase{"huge_square_paints_at_most_8192_centred", 23200, 23200, {7504, 8528, 8192, 6144}},
+                    FitCase{"huge_and_wide", 32767, 7000, {12287, 428, 8192, 6144}},
+                    FitCase{"nothing_to_draw_on", 0, 480, {0, 0, 0, 0}}),
+    [](const testing::TestParamInfo<FitCase>& param) { return param.param.name; });
 
 TEST(WindowScale, OpensAtTheLargestWholeMultipleOf640x480ThatFitsTheDesktop) {
   const std::map<std::pair<int, int>, int> cases = {
@@ -204,9 +208,14 @@ TEST(WindowSettings, ComeFromTheEnvironmentWithWarningsForValuesThatCannotBeUsed
   EXPECT_FALSE(set.mousePresent);
   EXPECT_EQ(set.recordFile, "run.txt");
 
-  EXPECT_TRUE(read({{"KELMORANDITE_NO_MOUSE", "0"}}).mousePresent);
-  EXPECT_EQ(read({{"KELMORANDITE_HZ", "70.5"}}).frameRateHz, 70.5);
-  for (const char* bad : {"fast", "-1", "60Hz", "1e9", "nan"}) {
+  for (const char* no : {"0", "false", "No", "OFF"})
+    EXPECT_TRUE(read({{"KELMORANDITE_NO_MOUSE", no}}).mousePresent) << no;
+  for (const char* yes : {"1", "yes", "true"}) EXPECT_FALSE(read({{"KELMORANDITE_NO_MOUSE", yes}}).mousePresent) << yes;
+  for (const double rate : {1.0, 70.5, 1000.0}) {
+    EXPECT_EQ(read({{"KELMORANDITE_HZ", std::to_string(rate)}}).frameRateHz, rate) << rate;
+  }
+  // Rates too slow to pace: their period in clock ticks would overflow.
+  for (const char* bad : {"fast", "-1", "60Hz", "1e9", "nan", "1e-12", "0.5", "1000.5"}) {
     const auto settings = read({{"KELMORANDITE_HZ", bad}});
     EXPECT_EQ(settings.frameRateHz, 60.0) << bad;
     EXPECT_EQ(settings.warnings.size(), 1u) << bad;

@@ -1,6 +1,9 @@
 #include "platform/headless/script.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
+#include <csignal>
 
 #include "platform/pc_keys.h"
 #include "platform/quoted_text.h"
@@ -9,6 +12,17 @@ namespace platform {
 namespace {
 
 constexpr long long kMotionLimit = 1'000'000'000;
+
+struct SessionEnd {
+  const char* name;
+  int signal;
+};
+constexpr std::array<SessionEnd, 4> kSessionEnds = {{
+    {"closed", 0},
+    {"sigint", SIGINT},
+    {"sigterm", SIGTERM},
+    {"sighup", SIGHUP},
+}};
 
 std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> words;
@@ -32,6 +46,13 @@ bool ParseNumber(std::string_view word, Number& value) {
 }
 
 }  // namespace
+
+const char* SessionEndName(int signal) {
+  for (const SessionEnd& end : kSessionEnds) {
+    if (end.signal == signal) return end.name;
+  }
+  return nullptr;
+}
 
 bool ParseKeyName(std::string_view name, KeyStroke& stroke) {
   KeyModifiers modifiers;
@@ -92,7 +113,13 @@ std::vector<ScriptEvent> ParseScript(std::string_view text) {
     if (events.size() == kScriptEventLimit) {
       throw ScriptError(lineNumber, "more than " + std::to_string(kScriptEventLimit) + " events");
     }
-    if (words.size() < 2) throw ScriptError(lineNumber, "expected \"key\" or \"mouse\" after the frame number");
+    if (!events.empty() && events.back().kind == ScriptEvent::Kind::End) {
+      throw ScriptError(lineNumber,
+                        "nothing may follow the end of the session (line " + std::to_string(events.back().line) + ")");
+    }
+    if (words.size() < 2) {
+      throw ScriptError(lineNumber, "expected \"key\", \"mouse\" or \"end\" after the frame number");
+    }
 
     if (words[1] == "key") {
       if (words.size() != 3) throw ScriptError(lineNumber, "expected: FRAME key NAME");
@@ -111,8 +138,18 @@ std::vector<ScriptEvent> ParseScript(std::string_view text) {
       if (!ParseNumber(words[4], event.buttons) || event.buttons < 0 || event.buttons > 7) {
         throw ScriptError(lineNumber, "mouse buttons must be a number from 0 to 7");
       }
+    } else if (words[1] == "end") {
+      if (words.size() != 3) throw ScriptError(lineNumber, "expected: FRAME end HOW");
+      event.kind = ScriptEvent::Kind::End;
+      const auto end = std::find_if(kSessionEnds.begin(), kSessionEnds.end(),
+                                    [&](const SessionEnd& known) { return words[2] == known.name; });
+      if (end == kSessionEnds.end()) {
+        throw ScriptError(lineNumber, "unknown end " + Quoted(words[2]) +
+                                          "; expected \"closed\", \"sigint\", \"sigterm\" or \"sighup\"");
+      }
+      event.endSignal = end->signal;
     } else {
-      throw ScriptError(lineNumber, "unknown event " + Quoted(words[1]) + "; expected \"key\" or \"mouse\"");
+      throw ScriptError(lineNumber, "unknown event " + Quoted(words[1]) + "; expected \"key\", \"mouse\" or \"end\"");
     }
     events.push_back(event);
   }

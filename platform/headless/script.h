@@ -2,6 +2,9 @@
 // Input scripts of the headless runner. One event a line:
 //   FRAME key NAME                  types a key
 //   FRAME mouse DX DY BUTTONS       adds motion in mickeys, holds the buttons
+//   FRAME end HOW                   ends the run as a recorded session ended:
+//                                   HOW is closed (the window's close button),
+//                                   sigint, sigterm or sighup; nothing follows
 // FRAME counts page copies: the event takes effect once the program has made
 // that many (0: before it starts). Blank lines and # comments are allowed.
 
@@ -16,15 +19,20 @@
 namespace platform {
 
 struct ScriptEvent {
-  enum class Kind { Key, Mouse };
+  enum class Kind { Key, Mouse, End };
   std::uint64_t frame = 0;
   Kind kind = Kind::Key;
   KeyStroke stroke;         // Key
   long long dxMickeys = 0;  // Mouse
   long long dyMickeys = 0;
   int buttons = 0;
+  int endSignal = 0;  // End: the stop signal that ended the session; 0: closed
   int line = 0;
 };
+
+// The script's word for how a session ended: "closed" for 0, "sigint",
+// "sigterm", "sighup" for those signals; none for another signal.
+const char* SessionEndName(int signal);
 
 // Far above any real script: a recorded session of a day and a night holds
 // some 5 million events.

@@ -9,6 +9,13 @@ ScriptedBackend::ScriptedBackend(std::vector<ScriptEvent> events, CountingMouseD
     : events_(std::move(events)), mouse_(mouse) {}
 
 void ScriptedBackend::Deliver(Machine& machine, const ScriptEvent& event) {
+  if (event.kind == ScriptEvent::Kind::End) {
+    // The recorded session ended here from outside the program: its replay
+    // ends the same way, with the same status.
+    end_ = event.endSignal == 0 ? RunEnd{StopCause::WindowClosed, 0, {}}
+                                : RunEnd{StopCause::Interrupt, 128 + event.endSignal, {}};
+    return;
+  }
   if (event.kind == ScriptEvent::Kind::Key) {
     machine.KeyDown(event.stroke);
     return;
@@ -24,11 +31,12 @@ void ScriptedBackend::DeliverDue(Machine& machine, std::uint64_t pageCopies) {
 }
 
 void ScriptedBackend::WaitForKey(Machine& machine) {
-  while (next_ < events_.size()) {
+  while (!end_ && next_ < events_.size()) {
     const ScriptEvent& event = events_[next_++];
     Deliver(machine, event);
     if (event.kind == ScriptEvent::Kind::Key) return;
   }
+  if (end_) throw *end_;
   throw RunEnd{StopCause::ScriptExhausted, 0, {}};
 }
 

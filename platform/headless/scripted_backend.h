@@ -5,11 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/headless/script.h"
 #include "platform/mouse_driver.h"
+#include "platform/run_end.h"
 
 namespace platform {
 
@@ -28,6 +30,10 @@ class ScriptedBackend final : public Backend {
   void WaitForKey(Machine& machine) override;
 
   bool ScriptDone() const { return next_ == events_.size(); }
+  // The end line of a recorded session, once its frame has come. A key wait
+  // ends the run there at once; after a page copy it is the run's to end,
+  // once everyone has seen that copy.
+  const std::optional<RunEnd>& EndReached() const { return end_; }
   // Frame of the last scripted event, 0 for an empty script.
   std::uint64_t LastEventFrame() const { return events_.empty() ? 0 : events_.back().frame; }
 
@@ -38,6 +44,7 @@ class ScriptedBackend final : public Backend {
   std::vector<ScriptEvent> events_;
   std::size_t next_ = 0;
   CountingMouseDriver* mouse_;
+  std::optional<RunEnd> end_;
 };
 
 }  // namespace platform

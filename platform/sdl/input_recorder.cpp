@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "platform/headless/script.h"
 #include "platform/pc_keys.h"
 
 namespace platform::sdl {
@@ -63,7 +64,28 @@ void InputRecorder::WriteHeader(const std::string& commandLine, bool mousePresen
     for (const char c : commandLine) shown.push_back(c == '\n' || c == '\r' ? ' ' : c);
     script_ << "# where TEXT is the command line: " << shown << '\n';
   }
+  Flush();
+}
+
+void InputRecorder::Flush() {
   script_.flush();
+  if (!script_ && !reportedLost_) {
+    reportedLost_ = true;
+    if (lost_) lost_();
+  }
+}
+
+void InputRecorder::WriteEnd(Machine& machine, const RunEnd& end) {
+  const std::uint64_t frame = machine.display.PageCopyCount();
+  const char* signalEnd = end.cause == StopCause::Interrupt ? SessionEndName(end.status - 128) : nullptr;
+  if (end.cause == StopCause::WindowClosed) {
+    script_ << frame << " end " << SessionEndName(0) << '\n';
+  } else if (signalEnd != nullptr) {
+    script_ << frame << " end " << signalEnd << '\n';
+  } else {
+    script_ << "# " << frame << ": the program ended with status " << end.status << '\n';
+  }
+  Flush();
 }
 
 void InputRecorder::WriteKey(const std::optional<std::string>& name, Key key) {
@@ -75,7 +97,7 @@ void InputRecorder::WriteKey(const std::optional<std::string>& name, Key key) {
             << static_cast<int>(static_cast<unsigned char>(key.character)) << ", scan code "
             << static_cast<int>(key.scanCode) << ") is left out\n";
   }
-  script_.flush();
+  Flush();
 }
 
 void InputRecorder::PageCopied(Machine& machine, int) { pageCopies_ = machine.display.PageCopyCount(); }
@@ -94,7 +116,7 @@ void InputRecorder::MouseRead(int dxMickeys, int dyMickeys, int buttons) {
   // A read with no motion and the buttons the runner already holds needs no line.
   if (dxMickeys == 0 && dyMickeys == 0 && buttons == heldButtons_) return;
   script_ << pageCopies_ << " mouse " << dxMickeys << ' ' << dyMickeys << ' ' << buttons << '\n';
-  script_.flush();
+  Flush();
   heldButtons_ = buttons;
 }
 

@@ -7,6 +7,7 @@
 // has made N page copies, which is exactly before the take or the read.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
+#include "platform/run_end.h"
 
 namespace platform::sdl {
 
@@ -27,8 +29,10 @@ std::optional<std::string> ScriptKeyName(const KeyStroke& stroke);
 // Rides along with the window's backend and writes what it is told.
 class InputRecorder final : public MachineObserver {
  public:
-  // The script goes to `script`.
-  explicit InputRecorder(std::ostream& script) : script_(script) {}
+  // The script goes to `script`; `lost` is called once, at the first line
+  // that could not be written.
+  explicit InputRecorder(std::ostream& script, std::function<void()> lost = {})
+      : script_(script), lost_(std::move(lost)) {}
 
   // Comment lines at the head: how to replay the run.
   void WriteHeader(const std::string& commandLine, bool mousePresent);
@@ -42,11 +46,19 @@ class InputRecorder final : public MachineObserver {
   // function 3 that followed it. The program reads the mouse between page
   // copies, so the count is the one of the last copy told.
   void MouseRead(int dxMickeys, int dyMickeys, int buttons);
+  // The last line: how the session ended. A session ended from outside the
+  // program (the close button, a stop signal) gets an end line, so that its
+  // replay ends the same way with the same status; the program's own end
+  // needs none and gets a comment.
+  void WriteEnd(Machine& machine, const RunEnd& end);
 
  private:
   void WriteKey(const std::optional<std::string>& name, Key key);
+  void Flush();
 
   std::ostream& script_;
+  std::function<void()> lost_;
+  bool reportedLost_ = false;
   std::uint64_t pageCopies_ = 0;  // as the machine last told it
   int heldButtons_ = 0;           // what the runner's driver holds after the last line
 };

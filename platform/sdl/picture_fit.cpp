@@ -19,6 +19,10 @@ PictureRect FitPicture(int outputWidth, int outputHeight) {
     rect.width = outputWidth;
     rect.height = static_cast<int>((static_cast<long long>(outputWidth) * 3 + 2) / 4);
   }
+  if (rect.width > kMaxPaintedSide) {
+    rect.width = kMaxPaintedSide;
+    rect.height = kMaxPaintedSide / 4 * 3;
+  }
   rect.width = std::clamp(rect.width, 1, outputWidth);
   rect.height = std::clamp(rect.height, 1, outputHeight);
   rect.x = (outputWidth - rect.width) / 2;

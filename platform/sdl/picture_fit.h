@@ -10,6 +10,10 @@ namespace platform::sdl {
 
 inline constexpr int kShownWidth = 640;  // the picture at 4:3, one step of scale
 inline constexpr int kShownHeight = 480;
+// The most that is painted on a side: a larger window shows the picture at
+// 8192 x 6144, centred, with black around it, for the buffers behind a
+// larger picture may not be had at all.
+inline constexpr int kMaxPaintedSide = 8192;
 
 struct PictureRect {
   int x = 0;
@@ -18,7 +22,8 @@ struct PictureRect {
   int height = 0;
 };
 
-// The largest 4:3 rectangle centred in an output of the given pixel size.
+// The largest 4:3 rectangle centred in an output of the given pixel size,
+// at most kMaxPaintedSide wide.
 PictureRect FitPicture(int outputWidth, int outputHeight);
 
 // The window's opening scale: the largest whole multiple of 640 x 480 that

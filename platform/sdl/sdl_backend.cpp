@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/headless/png_writer.h"
+#include "platform/output_file.h"
 #include "platform/run_end.h"
 #include "platform/sdl/sdl_error.h"
 
@@ -84,20 +85,16 @@ bool RendersInSoftware(const SDL_RendererInfo& info) {
   return false;
 }
 
-std::string NextScreenshotFile() {
-  std::error_code error;
-  for (int number = 1; number <= kLastScreenshotNumber; ++number) {
-    char name[32];
-    std::snprintf(name, sizeof name, "kelmorandite-%04d.png", number);
-    if (!std::filesystem::exists(name, error)) return name;
-  }
-  return {};
+std::string ScreenshotName(int number) {
+  char name[32];
+  std::snprintf(name, sizeof name, "kelmorandite-%04d.png", number);
+  return name;
 }
 
 }  // namespace
 
-SdlBackend::SdlBackend(double frameRateHz, CountingMouseDriver& mouse, const InterruptSignal* interrupt)
-    : pacer_(frameRateHz), mouse_(mouse), interrupt_(interrupt) {
+SdlBackend::SdlBackend(double frameRateHz, CountingMouseDriver& mouse, const StopSignals* stopSignals)
+    : pacer_(frameRateHz), mouse_(mouse), stopSignals_(stopSignals) {
   SetMouseHints();
 
   SDL_Rect desktop{0, 0, kShownWidth, kShownHeight};
@@ -186,9 +183,9 @@ void SdlBackend::WaitForKey(Machine& machine) {
 }
 
 void SdlBackend::CheckInterrupt() {
-  if (interrupt_ != nullptr && interrupt_->Raised()) {
-    throw RunEnd{StopCause::Interrupt, InterruptSignal::kExitStatus, {}};
-  }
+  if (stopSignals_ == nullptr) return;
+  if (const int signal = stopSignals_->Raised())
+    throw RunEnd{StopCause::Interrupt, StopSignals::ExitStatus(signal), {}};
 }
 
 void SdlBackend::HandleEvent(Machine& machine, const SDL_Event& event) {
@@ -321,16 +318,18 @@ void SdlBackend::ToggleFullscreen() {
   Redraw();
 }
 
+// The picture is made whole in a file of its own, which then takes the first
+// free number: created exclusively, so that no file and no link already
+// there is written through or replaced.
 void SdlBackend::TakeScreenshot() {
-  const std::string file = NextScreenshotFile();
-  if (file.empty()) {
-    ShowMessage("screenshot not saved: kelmorandite-0001.png to -9999.png all exist");
-    return;
-  }
   const int scale = ShotScale(ShownRect());
   const std::vector<std::uint8_t> picture = ScalePicture(shown_.data(), scale);
+  OutputFile out;
   std::string error;
-  if (!WriteIndexedPng(file, picture.data(), kShownWidth * scale, kShownHeight * scale, error)) {
+  std::string file;
+  if (!out.OpenInFolder(".", error) ||
+      !WriteIndexedPngTo(out, picture.data(), kShownWidth * scale, kShownHeight * scale, error) ||
+      !out.CommitAsNew(ScreenshotName, kLastScreenshotNumber, file, error)) {
     ShowMessage("screenshot not saved: " + error);
     return;
   }
@@ -454,8 +453,22 @@ void SdlBackend::RedrawWithRenderer() {
 }
 
 void SdlBackend::RedrawOnSurface() {
+  // The window's surface is a buffer of the window's whole size: beyond the
+  // painted size none is asked for (a 23,200-pixel square would want 2 GB),
+  // and the window waits, unpainted, until it is made smaller. Neither that
+  // nor a buffer refused ends the session.
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSizeInPixels(window_.get(), &width, &height);
+  if (width > kMaxPaintedSide || height > kMaxPaintedSide) {
+    ShowMessage("the window is too large to paint: at most " + std::to_string(kMaxPaintedSide) + " pixels a side");
+    return;
+  }
   SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
-  if (surface == nullptr) ThrowSdlError("SDL_GetWindowSurface");
+  if (surface == nullptr) {
+    ShowMessage(std::string("the picture cannot be painted: ") + SDL_GetError());
+    return;
+  }
   const PictureRect rect = FitPicture(surface->w, surface->h);
   const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
   // Only the bars are cleared: clearing the whole surface would cost as much

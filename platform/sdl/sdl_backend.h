@@ -18,11 +18,11 @@
 #include "platform/palette.h"
 #include "platform/screen_picture.h"
 #include "platform/sdl/frame_pacer.h"
-#include "platform/sdl/interrupt_signal.h"
 #include "platform/sdl/key_translation.h"
 #include "platform/sdl/picture_fit.h"
 #include "platform/sdl/picture_painter.h"
 #include "platform/sdl/sdl_handles.h"
+#include "platform/stop_signals.h"
 
 namespace platform::sdl {
 
@@ -32,15 +32,15 @@ class SdlBackend final : public Backend {
   static constexpr std::chrono::seconds kTitleMessageTime{3};
 
   // Opens the window (throws SdlError when it cannot). The mouse is fed from
-  // the window; `interrupt`, when given, is looked at by every pump.
-  SdlBackend(double frameRateHz, CountingMouseDriver& mouse, const InterruptSignal* interrupt);
+  // the window; `stopSignals`, when given, are looked at by every pump.
+  SdlBackend(double frameRateHz, CountingMouseDriver& mouse, const StopSignals* stopSignals);
   ~SdlBackend() override;
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
 
   // Takes the window's events: keys to the machine, motion and buttons to
   // the mouse driver, the window's own keys for itself. The close button
-  // and Ctrl+C end the run (RunEnd).
+  // and the stop signals end the run (RunEnd).
   void Pump(Machine& machine) override;
   // Shows what the program has put on the screen, then blocks until a key
   // may have arrived.
@@ -60,6 +60,8 @@ class SdlBackend final : public Backend {
   bool PaintsOnTheProcessor() const { return !renderer_; }
   // The picture last brought to the window.
   const ScreenPicture& ShownPicture() const { return shown_; }
+  // Puts a message in the title for a few seconds.
+  void ShowMessage(const std::string& message);
 
  private:
   void HandleEvent(Machine& machine, const SDL_Event& event);
@@ -70,7 +72,6 @@ class SdlBackend final : public Backend {
   void SetCapture(bool on);
   void ToggleFullscreen();
   void TakeScreenshot();
-  void ShowMessage(const std::string& message);
   void UpdateTitle();
   void CheckInterrupt();
 
@@ -90,7 +91,7 @@ class SdlBackend final : public Backend {
   TexturePtr texture_;
   FramePacer pacer_;
   CountingMouseDriver& mouse_;
-  const InterruptSignal* interrupt_;
+  const StopSignals* stopSignals_;
 
   PicturePainter painter_;
   ScreenPicture shown_{};

@@ -1,5 +1,8 @@
 #include "platform/sdl/sdl_session.h"
 
+#include <cerrno>
+#include <cstring>
+#include <iostream>
 #include <stdexcept>
 
 #include "platform/sdl/terminal_text.h"
@@ -10,8 +13,10 @@ SdlSession::SdlSession(const WindowSettings& settings, std::string commandLine,
                        std::vector<std::reference_wrapper<MachineObserver>> observers)
     : mouse_(settings.mousePresent),
       recordingFile_(OpenRecording(settings)),
-      window_(settings.frameRateHz, mouse_, &interrupt_),
-      recorder_(recordingFile_.is_open() ? std::optional<InputRecorder>(std::in_place, recordingFile_) : std::nullopt),
+      window_(settings.frameRateHz, mouse_, &stopSignals_),
+      recorder_(recordingFile_.IsOpen()
+                    ? std::optional<InputRecorder>(std::in_place, recording_, [this] { RecordingLost(); })
+                    : std::nullopt),
       recordingMouse_(recorder_ ? std::optional<RecordingMouseDriver>(std::in_place, mouse_, *recorder_)
                                 : std::nullopt),
       backend_(window_, Watchers(std::move(observers))),
@@ -20,12 +25,21 @@ SdlSession::SdlSession(const WindowSettings& settings, std::string commandLine,
   ticker_.emplace(machine_.keyTrap);
 }
 
-std::ofstream SdlSession::OpenRecording(const WindowSettings& settings) {
-  std::ofstream file;
-  if (!settings.recordFile) return file;
-  file.open(*settings.recordFile, std::ios::out | std::ios::trunc);
-  if (!file) throw std::runtime_error("cannot write the recording " + *settings.recordFile);
+OutputFile SdlSession::OpenRecording(const WindowSettings& settings) {
+  OutputFile file;
+  std::string error;
+  if (settings.recordFile && !file.Open(*settings.recordFile, error)) {
+    throw std::runtime_error("cannot record the session: " + error);
+  }
   return file;
+}
+
+// Said at once, in the title and in the terminal, while the user can still
+// act; the run goes on, and ends with a status that says an output was lost.
+void SdlSession::RecordingLost() {
+  const std::string message = "the recording is lost: " + recordingFile_.Failure();
+  std::cerr << "kelmorandite: " << message << std::endl;
+  window_.ShowMessage(message);
 }
 
 // The recorder first, so that what it writes is in before any other watcher
@@ -42,13 +56,24 @@ MouseDriver& SdlSession::ProgramMouse() {
   return mouse_;
 }
 
-void SdlSession::Finish(std::ostream& terminal, bool programEnded) {
+std::vector<std::string> SdlSession::Finish(std::ostream& terminal, const RunEnd& end) {
   ticker_.reset();
-  if (programEnded && machine_.display.Mode() == ScreenMode::Text) {
+  std::vector<std::string> lost;
+  if (end.cause == StopCause::ProgramEnd && machine_.display.Mode() == ScreenMode::Text) {
+    errno = 0;
     terminal << TerminalText(machine_.display.Text());
     terminal.flush();
+    if (!terminal) {
+      lost.push_back(std::string("cannot write the text screen to standard output: ") +
+                     (errno != 0 ? std::strerror(errno) : "the stream failed"));
+    }
   }
-  if (recordingFile_.is_open()) recordingFile_.close();
+  if (recorder_) {
+    recorder_->WriteEnd(machine_, end);
+    std::string error;
+    if (!recordingFile_.Commit(error)) lost.push_back("the recording is lost: " + error);
+  }
+  return lost;
 }
 
 }  // namespace platform::sdl

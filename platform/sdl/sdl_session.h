@@ -1,9 +1,9 @@
 #pragma once
-// One run in the window, wired: the Ctrl+C handler, the mouse driver, the
-// window, the recorder when one is asked for, the machine and the pump
-// ticker. Each part is made after the parts it uses and goes before them.
+// One run in the window, wired: the stop signals' handler, the mouse driver,
+// the recording file, the window, the recorder when one is asked for, the
+// machine and the pump ticker. Each part is made after the parts it uses and
+// goes before them.
 
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -14,11 +14,14 @@
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
 #include "platform/observed_backend.h"
+#include "platform/output_file.h"
+#include "platform/output_file_stream.h"
+#include "platform/run_end.h"
 #include "platform/sdl/input_recorder.h"
-#include "platform/sdl/interrupt_signal.h"
 #include "platform/sdl/pump_ticker.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/window_settings.h"
+#include "platform/stop_signals.h"
 
 namespace platform::sdl {
 
@@ -37,18 +40,22 @@ class SdlSession {
 
   // After the run: when the program itself ended it and left text on the
   // screen, that text goes to `terminal`, as DOS left it behind; the
-  // recording is closed.
-  void Finish(std::ostream& terminal, bool programEnded);
+  // recording gets its last line and is put in place. Gives one message for
+  // each output that was lost.
+  std::vector<std::string> Finish(std::ostream& terminal, const RunEnd& end);
 
  private:
-  static std::ofstream OpenRecording(const WindowSettings& settings);
+  static OutputFile OpenRecording(const WindowSettings& settings);
+  void RecordingLost();
   std::vector<std::reference_wrapper<MachineObserver>> Watchers(
       std::vector<std::reference_wrapper<MachineObserver>> observers);
   MouseDriver& ProgramMouse();
 
-  InterruptSignal interrupt_;
+  StopSignals stopSignals_;
   CountingMouseDriver mouse_;
-  std::ofstream recordingFile_;
+  OutputFile recordingFile_;
+  OutputFileStreamBuffer recordingBuffer_{recordingFile_};
+  std::ostream recording_{&recordingBuffer_};
   SdlBackend window_;
   std::optional<InputRecorder> recorder_;
   std::optional<RecordingMouseDriver> recordingMouse_;

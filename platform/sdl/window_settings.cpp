@@ -1,13 +1,24 @@
 #include "platform/sdl/window_settings.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/quoted_text.h"
+
 namespace platform::sdl {
 namespace {
 
+constexpr double kLowestRateHz = 1.0;
 constexpr double kHighestRateHz = 1000.0;
+
+// "0", "false", "no" and "off" (in any case) leave the mouse in place.
+bool SaysNo(const std::string& value) {
+  std::string lower;
+  for (const char c : value) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  return lower == "0" || lower == "false" || lower == "no" || lower == "off";
+}
 
 }  // namespace
 
@@ -17,15 +28,17 @@ WindowSettings SettingsFromEnvironment(const std::function<std::optional<std::st
     double value = 0;
     const char* end = rate->data() + rate->size();
     const auto result = std::from_chars(rate->data(), end, value);
-    if (result.ec == std::errc() && result.ptr == end && std::isfinite(value) && value >= 0 &&
-        value <= kHighestRateHz) {
+    // Below one picture a second a frame's period in clock ticks overflows,
+    // and nobody wants it: 0 (as fast as they can be drawn) or 1 to 1000.
+    if (result.ec == std::errc() && result.ptr == end && std::isfinite(value) &&
+        (value == 0 || (value >= kLowestRateHz && value <= kHighestRateHz))) {
       settings.frameRateHz = value;
     } else {
-      settings.warnings.push_back("KELMORANDITE_HZ=" + *rate +
-                                  " is not a rate from 0 to 1000 pictures a second; using 60");
+      settings.warnings.push_back("KELMORANDITE_HZ=" + Escaped(*rate) +
+                                  " is not 0 or a rate from 1 to 1000 pictures a second; using 60");
     }
   }
-  if (const auto noMouse = lookUp("KELMORANDITE_NO_MOUSE"); noMouse && !noMouse->empty() && *noMouse != "0") {
+  if (const auto noMouse = lookUp("KELMORANDITE_NO_MOUSE"); noMouse && !noMouse->empty() && !SaysNo(*noMouse)) {
     settings.mousePresent = false;
   }
   if (const auto record = lookUp("KELMORANDITE_RECORD"); record && !record->empty()) {

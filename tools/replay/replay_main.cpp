@@ -74,13 +74,24 @@ int RunReplay(const replay::ReplayOptions& options, const platform::StopSignals&
   int status = 0;
   switch (result.cause) {
     case platform::StopCause::ScriptExhausted:
-      Report("the script ran out while the program waits for input");
+      Report(result.message.empty() ? "the script ran out while the program waits for input" : result.message);
       status = kStatusScriptRanOut;
       break;
     case platform::StopCause::FrameLimit:
     case platform::StopCause::OutputFailed:
-    case platform::StopCause::Interrupt:
       status = 0;
+      break;
+    case platform::StopCause::WindowClosed:
+    case platform::StopCause::Interrupt:
+      // The runner's own signal is reported below; otherwise the script's
+      // end line ended the run as the recorded session ended.
+      if (!signals.Raised()) {
+        Report("the recorded session ends at frame " + std::to_string(result.pageCopies) +
+               (result.cause == platform::StopCause::WindowClosed
+                    ? std::string(": the window was closed")
+                    : std::string(": interrupted by ") + platform::StopSignals::Name(result.status - 128)));
+      }
+      status = result.status;
       break;
     default:
       if (!result.message.empty()) std::cerr << "kelmorandite: " << result.message << '\n';
