@@ -1,5 +1,6 @@
 # The Debian packages of each use, sourced by the top-level scripts.
 # shellcheck disable=SC2034
-build_packages=(cmake make g++ pkg-config zlib1g-dev libpng-dev libxxhash-dev libsdl2-dev console-setup-linux)
-test_packages=("${build_packages[@]}" clang-format libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick x11-utils)
+build_packages=(cmake make g++ pkg-config zlib1g-dev libpng-dev libxxhash-dev libsdl2-dev console-setup-linux
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev)
+test_packages=("${build_packages[@]}" clang-format libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick x11-utils ffmpeg)
 fuzz_packages=("${build_packages[@]}" clang libclang-rt-14-dev)

@@ -13,12 +13,13 @@
 #include "platform/stop_signals.h"
 #include "tools/replay/replay_options.h"
 #include "tools/replay/run_recorder.h"
+#include "tools/replay/run_video.h"
 
 namespace {
 
 constexpr int kStatusUsage = 2;
 constexpr int kStatusScriptRanOut = 3;
-constexpr int kStatusOutputLost = 4;
+constexpr int kStatusOutputLost = replay::kStatusOutputFailed;
 // A run with no --frames whose script has run out while the program keeps
 // going (the viewer never waits) stops after this many further page copies.
 constexpr std::uint64_t kIdlePageCopyLimit = 100000;
@@ -49,9 +50,16 @@ int RunReplay(const replay::ReplayOptions& options, const platform::StopSignals&
     }
   }
 
-  app::ScriptedRun run(std::move(events), options.tail, !options.noMouse);
-  replay::RunRecorder recorder(options, run.Program(), run.Machine());
+  // A video that cannot be made is refused before the run, as a bad
+  // command line is.
+  replay::RunVideo video(options.video, options.frameLimit);
   std::string error;
+  if (!video.Open(error)) {
+    Report(error);
+    return kStatusUsage;
+  }
+  app::ScriptedRun run(std::move(events), options.tail, !options.noMouse, {video});
+  replay::RunRecorder recorder(options, run.Program(), run.Machine());
   const replay::RunRecorder::OpenResult opened = recorder.Open(error);
   if (signals.Raised()) return Interrupted(signals.Raised(), "before the run began");
   if (opened != replay::RunRecorder::OpenResult::Ready) {
@@ -78,8 +86,12 @@ int RunReplay(const replay::ReplayOptions& options, const platform::StopSignals&
       status = kStatusScriptRanOut;
       break;
     case platform::StopCause::FrameLimit:
-    case platform::StopCause::OutputFailed:
       status = 0;
+      break;
+    case platform::StopCause::OutputFailed:
+      // The video says why itself; the other outputs say it when they finish.
+      if (!result.message.empty()) Report(result.message);
+      status = result.status;
       break;
     case platform::StopCause::WindowClosed:
     case platform::StopCause::Interrupt:
@@ -100,8 +112,10 @@ int RunReplay(const replay::ReplayOptions& options, const platform::StopSignals&
   }
   const std::vector<std::string> lost = recorder.Finish(result.pageCopies);
   for (const std::string& message : lost) Report(message);
+  const bool videoDone = video.Finish(error);
+  if (!videoDone) Report(error);
   if (signals.Raised()) return Interrupted(signals.Raised(), "at frame " + std::to_string(result.pageCopies));
-  if (!lost.empty() && status == 0) status = kStatusOutputLost;
+  if ((!lost.empty() || !videoDone) && status == 0) status = kStatusOutputLost;
   return status;
 }
 

@@ -44,12 +44,56 @@ void CheckShotsCanBeTaken(const ReplayOptions& options) {
   }
 }
 
+// The video options, taken apart from the others: each needs --video, and
+// the video is checked whole once the command line is read.
+struct VideoArguments {
+  std::optional<std::string> file;
+  std::optional<std::string> size;
+  std::optional<std::uint64_t> from;
+  std::optional<std::uint64_t> to;
+};
+
+std::optional<VideoOutput> CheckVideo(const VideoArguments& arguments) {
+  if (!arguments.file) {
+    if (arguments.size) throw UsageError("--video-size needs --video");
+    if (arguments.from) throw UsageError("--video-from needs --video");
+    if (arguments.to) throw UsageError("--video-to needs --video");
+    return std::nullopt;
+  }
+  VideoOutput video;
+  video.file = *arguments.file;
+  const auto format = platform::video::VideoFormatOfFile(video.file);
+  if (!format) {
+    throw UsageError("--video needs a file name ending " + std::string(platform::video::kVideoExtensions) + ", not " +
+                     Quoted(video.file));
+  }
+  video.format = *format;
+  if (arguments.size) {
+    const auto size = platform::video::ParseVideoSize(*arguments.size);
+    if (!size) {
+      throw UsageError("--video-size needs " + std::string(platform::video::kVideoSizeRule) + ", not " +
+                       Quoted(*arguments.size));
+    }
+    video.size = *size;
+  }
+  if (arguments.from) {
+    if (*arguments.from == 0) throw UsageError("--video-from counts page copies from 1");
+    video.fromPageCopy = *arguments.from;
+  }
+  if (arguments.to) {
+    if (*arguments.to < video.fromPageCopy) throw UsageError("--video-to must not come before --video-from");
+    video.toPageCopy = arguments.to;
+  }
+  return video;
+}
+
 }  // namespace
 
 ReplayOptions ParseReplayOptions(const std::vector<std::string>& arguments) {
   ReplayOptions options;
   std::optional<std::string> tail;
   std::optional<bool> noMouse;
+  VideoArguments video;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& option = arguments[i];
     auto value = [&]() -> const std::string& {
@@ -84,6 +128,14 @@ ReplayOptions ParseReplayOptions(const std::vector<std::string>& arguments) {
       SetOnce(options.stateFile, value(), option);
     } else if (option == "--hashes") {
       SetOnce(options.hashFile, value(), option);
+    } else if (option == "--video") {
+      SetOnce(video.file, value(), option);
+    } else if (option == "--video-size") {
+      SetOnce(video.size, value(), option);
+    } else if (option == "--video-from") {
+      SetOnce(video.from, ParseCount(value(), option), option);
+    } else if (option == "--video-to") {
+      SetOnce(video.to, ParseCount(value(), option), option);
     } else {
       throw UsageError("unknown option " + Quoted(option));
     }
@@ -91,6 +143,7 @@ ReplayOptions ParseReplayOptions(const std::vector<std::string>& arguments) {
   options.tail = tail.value_or("");
   options.noMouse = noMouse.value_or(false);
   CheckShotsCanBeTaken(options);
+  options.video = CheckVideo(video);
   return options;
 }
 

@@ -7,11 +7,23 @@
 #include <string>
 #include <vector>
 
+#include "platform/video/video_format.h"
+
 namespace replay {
 
 struct Shot {
   std::optional<std::uint64_t> frame;  // none: when the run ends
   std::string file;
+};
+
+// A video of the run: page copies fromPageCopy to toPageCopy (counted from
+// 1, as --frames counts them), one frame each.
+struct VideoOutput {
+  std::string file;
+  platform::video::VideoFormat format = platform::video::VideoFormat::kMp4;
+  platform::video::VideoSize size;
+  std::uint64_t fromPageCopy = 1;
+  std::optional<std::uint64_t> toPageCopy;
 };
 
 struct ReplayOptions {
@@ -23,6 +35,7 @@ struct ReplayOptions {
   std::optional<std::string> textFile;
   std::optional<std::string> stateFile;
   std::optional<std::string> hashFile;
+  std::optional<VideoOutput> video;
 };
 
 class UsageError : public std::runtime_error {
@@ -36,6 +49,7 @@ ReplayOptions ParseReplayOptions(const std::vector<std::string>& arguments);
 inline constexpr const char* kUsage =
     "usage: kelmorandite-replay [--tail TEXT] [--no-mouse] [--script FILE] [--frames N]\n"
     "                           [--shot N:FILE | --shot end:FILE]... [--text FILE] [--state FILE]\n"
-    "                           [--hashes FILE]\n";
+    "                           [--hashes FILE] [--video FILE.mp4|.webm|.mkv|.gif [--video-size WxH]\n"
+    "                           [--video-from N] [--video-to M]]\n";
 
 }  // namespace replay

@@ -1,0 +1,30 @@
+#pragma once
+// A file written under a hidden name beside its destination and renamed into
+// place only when complete, so that no reader ever finds half a file under
+// the name asked for.
+
+#include <string>
+
+namespace platform::video {
+
+class PartialFile {
+ public:
+  // Creates the hidden file exclusively (never through a link); false with
+  // a message naming the destination when the folder does not allow it, or
+  // the destination is a folder.
+  bool Create(const std::string& destination, std::string& error);
+  // Gives the complete file its name; false with a message.
+  bool Commit(std::string& error);
+  // Removes the partial file unless it was committed.
+  ~PartialFile();
+
+  const std::string& Path() const { return partial_; }
+  const std::string& Destination() const { return destination_; }
+
+ private:
+  std::string destination_;
+  std::string partial_;
+  bool committed_ = false;
+};
+
+}  // namespace platform::video

@@ -1,0 +1,47 @@
+#pragma once
+// A video of screen pictures, one frame per picture at the EGA's 60 Hz,
+// each scaled to 4:3 by nearest neighbour and coloured with the 16 default
+// colours; written by FFmpeg's encoders and muxers. The file appears under
+// its name only once it is complete: until then it is a hidden partial file
+// beside it, removed again if the video cannot be finished.
+
+#include <memory>
+#include <string>
+
+#include "platform/screen_picture.h"
+#include "platform/video/video_format.h"
+
+namespace platform::video {
+
+struct VideoSettings {
+  std::string path;
+  VideoFormat format = VideoFormat::kMp4;
+  VideoSize size;
+};
+
+class VideoEncoder {
+ public:
+  // Creates the partial file and sets up the encoder; nullptr with a message
+  // when either cannot be done.
+  static std::unique_ptr<VideoEncoder> Open(const VideoSettings& settings, std::string& error);
+  ~VideoEncoder();
+  VideoEncoder(const VideoEncoder&) = delete;
+  VideoEncoder& operator=(const VideoEncoder&) = delete;
+
+  // The next 1/60 s of the video. False with a message when the file could
+  // not take it (a full disk); the video is then lost.
+  bool AddPicture(const ScreenPicture& picture, std::string& error);
+
+  // Ends the streams, closes the file and gives it its name. False with a
+  // message, and no file, when any of that fails or no picture came.
+  bool Finish(std::string& error);
+
+  long long PicturesAdded() const;
+
+ private:
+  struct Streams;
+  explicit VideoEncoder(std::unique_ptr<Streams> streams);
+  std::unique_ptr<Streams> streams_;
+};
+
+}  // namespace platform::video

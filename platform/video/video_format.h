@@ -1,0 +1,42 @@
+#pragma once
+// What a video file holds, told by its name, and the sizes a video may have.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::video {
+
+enum class VideoFormat {
+  kMp4,   // H.264 in yuv420p: plays in browsers and phones
+  kWebm,  // VP9
+  kMkv,   // FFV1, lossless: every frame exact
+  kGif,   // an animated GIF in the 16 colours
+};
+
+// The format that the name's extension asks for (any letter case).
+std::optional<VideoFormat> VideoFormatOfFile(std::string_view path);
+
+inline constexpr const char* kVideoExtensions = ".mp4, .webm, .mkv or .gif";
+
+// The window's picture at 4:3; whole pixels on both sides, and even ones,
+// since H.264 and VP9 keep colour at half resolution both ways.
+struct VideoSize {
+  int width = 1280;
+  int height = 960;
+};
+
+inline constexpr int kMinVideoWidth = 64;
+inline constexpr int kMaxVideoWidth = 3840;
+inline constexpr const char* kVideoSizeRule = "a 4:3 size WxH with even sides from 64x48 to 3840x2880";
+
+bool IsPossibleVideoSize(int width, int height);
+
+// "WxH" read as a possible size; nullopt for anything else.
+std::optional<VideoSize> ParseVideoSize(std::string_view text);
+
+// The window's recording size for a picture shown at width x height: the
+// nearest whole multiple of 640 x 480, at least one.
+VideoSize RecordingSizeForShown(int shownWidth, int shownHeight);
+
+}  // namespace platform::video

@@ -1,0 +1,283 @@
+// The runner's videos, read back with Debian's ffmpeg: the lossless one holds
+// every shown picture exactly, the lossy ones come close to every one at 60
+// frames a second, the GIF keeps the 16 colours with delays a browser
+// honours; and a video that cannot be written is refused before the run, or
+// ends it with status 4 and no file under its name.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/screen_picture.h"
+#include "tests/support/program_run.h"
+#include "tests/support/video_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::RgbFrame;
+
+fs::path Scratch(const std::string& name) {
+  const fs::path dir = fs::path(KEL_BINARY_DIR) / "proof-video" / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+std::string GoldenScript(const std::string& golden) {
+  return std::string(KEL_SOURCE_DIR) + "/tests/golden/" + golden + ".script";
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A run of a golden case: what the runner is asked, and the same run inside
+// the test for the pictures it shows.
+struct Run {
+  const char* golden;
+  const char* tail;
+  int frames;    // the run's --frames
+  int fromCopy;  // the video's range of page copies
+  int toCopy;
+  int width;  // the video's size; 0 for the default
+  int height;
+};
+
+std::string RunnerArguments(const Run& run, const std::string& video) {
+  std::string arguments = "--tail '" + std::string(run.tail) + "' --script '" + GoldenScript(run.golden) +
+                          "' --frames " + std::to_string(run.frames) + " --video '" + video + "'";
+  if (run.fromCopy != 1) arguments += " --video-from " + std::to_string(run.fromCopy);
+  if (run.toCopy != run.frames) arguments += " --video-to " + std::to_string(run.toCopy);
+  if (run.width != 0) arguments += " --video-size " + std::to_string(run.width) + "x" + std::to_string(run.height);
+  return arguments;
+}
+
+testing_support::CommandResult Runner(const std::string& arguments, const fs::path& dir) {
+  return testing_support::RunCommand(std::string(KEL_BINARY_DIR) + "/kelmorandite-replay " + arguments,
+                                     (dir / "stderr").string());
+}
+
+// The shown picture after each page copy of the range, in order.
+std::vector<platform::ScreenPicture> ShownPictures(const Run& run) {
+  testing_support::ProgramRun program(ReadText(GoldenScript(run.golden)), run.tail);
+  std::vector<platform::ScreenPicture> pictures;
+  program.onPageCopy = [&](std::uint64_t pageCopies) {
+    if (pageCopies >= static_cast<std::uint64_t>(run.fromCopy) &&
+        pageCopies <= static_cast<std::uint64_t>(run.toCopy)) {
+      pictures.push_back(platform::RenderScreen(program.Machine().display));
+    }
+  };
+  program.Run(static_cast<std::uint64_t>(run.frames));
+  return pictures;
+}
+
+struct VideoCase {
+  const char* name;
+  const char* extension;
+  const char* codec;
+  Run run;
+};
+void PrintTo(const VideoCase& c, std::ostream* out) { *out << c.name; }
+
+// The video of one case, made once and checked by the test.
+struct MadeVideo {
+  fs::path file;
+  int width;
+  int height;
+  testing_support::VideoFacts facts;
+  std::vector<platform::ScreenPicture> pictures;
+};
+
+MadeVideo MakeVideo(const VideoCase& c) {
+  const fs::path dir = Scratch(c.name);
+  MadeVideo made{dir / (std::string("run") + c.extension),
+                 c.run.width ? c.run.width : 1280,
+                 c.run.width ? c.run.height : 960,
+                 {},
+                 {}};
+  const testing_support::CommandResult result = Runner(RunnerArguments(c.run, made.file.string()), dir);
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(result.errors, "") << "no progress and no chatter when standard error is a file";
+  made.facts = testing_support::ProbeVideo(made.file.string());
+  made.pictures = ShownPictures(c.run);
+  EXPECT_EQ(made.facts.codec, c.codec);
+  EXPECT_EQ(made.facts.width, made.width);
+  EXPECT_EQ(made.facts.height, made.height);
+  return made;
+}
+
+class LosslessVideo : public testing::TestWithParam<VideoCase> {};
+
+TEST_P(LosslessVideo, HoldsEveryShownPictureExactlyAtSixtyFramesASecond) {
+  const MadeVideo made = MakeVideo(GetParam());
+  EXPECT_EQ(made.facts.frameRate, "60/1");
+  EXPECT_EQ(made.facts.frames, static_cast<long long>(made.pictures.size()));
+  const long long decoded = testing_support::DecodeVideo(
+      made.file.string(), made.width, made.height, testing_support::Decoded::kRgb24,
+      [&](long long i, const std::vector<std::uint8_t>& rgb) {
+        ASSERT_LT(static_cast<std::size_t>(i), made.pictures.size());
+        const RgbFrame expected =
+            testing_support::ExpectedFrame(made.pictures[static_cast<std::size_t>(i)], made.width, made.height);
+        ASSERT_TRUE(rgb == expected) << "frame " << i << " (page copy " << GetParam().run.fromCopy + i
+                                     << ") differs from the shown picture";
+      });
+  EXPECT_EQ(decoded, static_cast<long long>(made.pictures.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GoldenRuns, LosslessVideo,
+    testing::Values(
+        VideoCase{"CarpetAtTheDefaultSize", ".mkv", "ffv1", {"viewer-shows-the-carpet", ":", 40, 1, 40, 0, 0}},
+        VideoCase{"IntroCutAtOneStep", ".MKV", "ffv1", {"intro-plays-before-the-viewer", "", 226, 100, 160, 640, 480}}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+// Measured where the codecs work, in 4:2:0 BT.709: the colour shared by each
+// 2 x 2 block is lost to every such video alike, and is no fault of ours.
+class LossyVideo : public testing::TestWithParam<VideoCase> {};
+
+TEST_P(LossyVideo, IsCloseToEveryShownPictureAtSixtyFramesASecond) {
+  const MadeVideo made = MakeVideo(GetParam());
+  EXPECT_EQ(made.facts.frameRate, "60/1");
+  EXPECT_EQ(made.facts.frames, static_cast<long long>(made.pictures.size()));
+  const long long decoded =
+      testing_support::DecodeVideo(made.file.string(), made.width, made.height, testing_support::Decoded::kYuv420,
+                                   [&](long long i, const std::vector<std::uint8_t>& yuv) {
+                                     ASSERT_LT(static_cast<std::size_t>(i), made.pictures.size());
+                                     const testing_support::YuvFrame expected = testing_support::ExpectedYuvFrame(
+                                         made.pictures[static_cast<std::size_t>(i)], made.width, made.height);
+                                     EXPECT_GT(testing_support::PsnrDb(yuv, expected), 40.0) << "frame " << i;
+                                   });
+  EXPECT_EQ(decoded, static_cast<long long>(made.pictures.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GoldenRuns, LossyVideo,
+    testing::Values(VideoCase{"H264OfTheCarpet", ".mp4", "h264", {"viewer-shows-the-carpet", ":", 40, 1, 40, 0, 0}},
+                    VideoCase{
+                        "H264OfTheIntro", ".mp4", "h264", {"intro-plays-before-the-viewer", "", 226, 1, 226, 640, 480}},
+                    VideoCase{"Vp9OfTheCarpet", ".webm", "vp9", {"viewer-shows-the-carpet", ":", 40, 1, 40, 0, 0}}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+class GifVideo : public testing::TestWithParam<VideoCase> {};
+
+// Each GIF frame shows the picture on the screen when it starts; its delays
+// are 2 or 3 cs (none shorter, as browsers stretch those) and add up to the
+// run's time within one.
+TEST_P(GifVideo, ShowsThePicturesOfItsTimesInTheSixteenColours) {
+  const MadeVideo made = MakeVideo(GetParam());
+  const std::vector<long long>& delays = made.facts.packetDurations;
+  ASSERT_EQ(made.facts.frames, static_cast<long long>(delays.size()));
+  long long totalCs = 0;
+  std::vector<long long> startsCs;
+  for (const long long delay : delays) {
+    EXPECT_GE(delay, 2);
+    EXPECT_LE(delay, 3);
+    startsCs.push_back(totalCs);
+    totalCs += delay;
+  }
+  const double runCs = static_cast<double>(made.pictures.size()) * 100.0 / 60.0;
+  EXPECT_LE(std::abs(static_cast<double>(totalCs) - runCs), 1.0) << totalCs << " cs for " << runCs;
+  const long long decoded = testing_support::DecodeVideo(
+      made.file.string(), made.width, made.height, testing_support::Decoded::kRgb24,
+      [&](long long i, const std::vector<std::uint8_t>& rgb) {
+        ASSERT_LT(static_cast<std::size_t>(i), startsCs.size());
+        const auto shown = static_cast<std::size_t>(std::lround(static_cast<double>(startsCs[i]) * 60.0 / 100.0));
+        ASSERT_LT(shown, made.pictures.size());
+        ASSERT_TRUE(rgb == testing_support::ExpectedFrame(made.pictures[shown], made.width, made.height))
+            << "GIF frame " << i << " at " << startsCs[i] << " cs is not the picture of frame " << shown;
+      });
+  EXPECT_EQ(decoded, made.facts.frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    IntroCuts, GifVideo,
+    testing::Values(
+        VideoCase{"WholeIntro", ".gif", "gif", {"intro-plays-before-the-viewer", "", 226, 1, 226, 320, 240}},
+        VideoCase{"OneFrame", ".gif", "gif", {"intro-plays-before-the-viewer", "", 226, 50, 50, 320, 240}},
+        // The second picture would last 1 cs: the first keeps its time.
+        VideoCase{"TwoFrames", ".gif", "gif", {"intro-plays-before-the-viewer", "", 226, 50, 51, 320, 240}},
+        VideoCase{"FourFrames", ".gif", "gif", {"intro-plays-before-the-viewer", "", 226, 50, 53, 320, 240}}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+struct RefusedCase {
+  const char* name;
+  const char* arguments;  // DIR stands for the case's own folder
+  const char* says;
+};
+void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
+
+class RefusedVideo : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedVideo, IsRefusedBeforeTheRunWithStatusTwo) {
+  const fs::path dir = Scratch(GetParam().name);
+  fs::create_directories(dir / "taken.mp4");
+  std::string arguments = GetParam().arguments;
+  for (std::size_t at; (at = arguments.find("DIR")) != std::string::npos;) arguments.replace(at, 3, dir.string());
+  const testing_support::CommandResult result = Runner("--tail : --frames 5 " + arguments, dir);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.errors.find(GetParam().says), std::string::npos) << result.errors;
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir)) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"stderr", "taken.mp4"})) << "the refused run leaves no file";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, RefusedVideo,
+    testing::Values(RefusedCase{"UnknownExtension", "--video DIR/run.avi", "--video needs a file name ending"},
+                    RefusedCase{"NoExtension", "--video DIR/mp4", "--video needs a file name ending"},
+                    RefusedCase{"NotFourByThree", "--video DIR/run.mp4 --video-size 1280x961", "--video-size needs"},
+                    RefusedCase{"OddSides", "--video DIR/run.mp4 --video-size 100x75", "--video-size needs"},
+                    RefusedCase{"TooLarge", "--video DIR/run.mp4 --video-size 4000x3000", "--video-size needs"},
+                    RefusedCase{"NotASize", "--video DIR/run.mp4 --video-size large", "--video-size needs"},
+                    RefusedCase{"SizeWithoutVideo", "--video-size 640x480", "--video-size needs --video"},
+                    RefusedCase{"RangeWithoutVideo", "--video-to 4", "--video-to needs --video"},
+                    RefusedCase{"FromZero", "--video DIR/run.mp4 --video-from 0", "from 1"},
+                    RefusedCase{"RangeBackwards", "--video DIR/run.mp4 --video-from 5 --video-to 4", "before"},
+                    RefusedCase{"MissingFolder", "--video DIR/no-such-folder/run.mp4",
+                                "no-such-folder/run.mp4: No such file or directory"},
+                    RefusedCase{"PathIsAFolder", "--video DIR/taken.mp4", "taken.mp4: it is a folder"}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+struct LostCase {
+  const char* name;
+  const char* arguments;  // the file is DIR/run.mkv
+  const char* limit;      // the shell's file size limit, in 512-byte blocks
+  const char* says;
+};
+void PrintTo(const LostCase& c, std::ostream* out) { *out << c.name; }
+
+class LostVideo : public testing::TestWithParam<LostCase> {};
+
+// A file size limit makes every write past it fail as a full disk does.
+TEST_P(LostVideo, EndsTheRunWithStatusFourAndLeavesNoFile) {
+  const fs::path dir = Scratch(GetParam().name);
+  const std::string command = "bash -c \"trap '' XFSZ; ulimit -f " + std::string(GetParam().limit) + "; exec " +
+                              KEL_BINARY_DIR + "/kelmorandite-replay --tail : --script '" +
+                              GoldenScript("viewer-shows-the-carpet") + "' " + GetParam().arguments + " --video '" +
+                              (dir / "run.mkv").string() + "'\"";
+  const testing_support::CommandResult result = testing_support::RunCommand(command, (dir / "stderr").string());
+  EXPECT_EQ(result.status, 4);
+  EXPECT_NE(result.errors.find(GetParam().says), std::string::npos) << result.errors;
+  EXPECT_NE(result.errors.find("run.mkv"), std::string::npos) << "names the video: " << result.errors;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    EXPECT_EQ(entry.path().filename(), "stderr") << "left behind: " << entry.path();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, LostVideo,
+                         testing::Values(LostCase{"DiskFillsDuringTheEncode", "--frames 40", "200", "File too large"},
+                                         LostCase{"RunEndsBeforeTheRange", "--frames 10 --video-from 11", "unlimited",
+                                                  "the run ended before its first frame"}),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+}  // namespace
