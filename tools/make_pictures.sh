@@ -32,4 +32,7 @@ shot intro-title "" 200 "0 key a\n"
 # The credits after F1 in the viewer (the intro makes 219 page copies).
 shot credits-title "" $((240 + 120)) "0 key a\n240 key f1\n"
 shot credits-programming "" $((240 + 200)) "0 key a\n240 key f1\n"
+# The whole intro as a small animated GIF, made by the runner itself.
+printf '0 key a\n' >"$work/intro.script"
+"$runner" --script "$work/intro.script" --frames 219 --video "$out/intro.gif" --video-size 640x480
 echo "pictures in $out/"

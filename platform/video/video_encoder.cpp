@@ -1,5 +1,7 @@
 #include "platform/video/video_encoder.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -87,12 +89,23 @@ class Options {
   AVDictionary* dictionary_ = nullptr;
 };
 
-int EncoderThreads() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)); }
+// The cores this process may run on (fewer than the machine's under
+// taskset or a container's limit): encoders that start a thread for each
+// core of the machine only crowd the ones they get.
+int EncoderThreads() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  const int count = ::sched_getaffinity(0, sizeof cores, &cores) == 0
+                        ? CPU_COUNT(&cores)
+                        : static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(count, 1, 8);
+}
 
 // The settings that make each encoder fit its use: H.264 fast enough for
 // more than real time on two cores and close to exact on these flat colours,
 // VP9 likewise, FFV1 in its sliced form that uses every core.
 void SetEncoderOptions(VideoFormat format, AVCodecContext& codec, Options& options) {
+  codec.thread_count = EncoderThreads();
   switch (format) {
     case VideoFormat::kMp4:
       options.Set("preset", "veryfast");
@@ -101,14 +114,12 @@ void SetEncoderOptions(VideoFormat format, AVCodecContext& codec, Options& optio
       break;
     case VideoFormat::kWebm:
       codec.bit_rate = 0;
-      codec.thread_count = EncoderThreads();
       options.Set("deadline", "realtime");
       options.Set("cpu-used", "8");
       options.Set("row-mt", "1");
       options.Set("crf", "20");
       break;
     case VideoFormat::kMkv:
-      codec.thread_count = 0;
       options.Set("level", "3");
       options.Set("slices", "4");
       options.Set("slicecrc", "1");

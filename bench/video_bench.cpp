@@ -1,0 +1,76 @@
+// Encoding the intro's 219 pictures into a video of each format at the
+// window's default 1280 x 960, from the pictures to the finished file.
+// Above 60 frames a second an encoder keeps up with a live run.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "platform/headless/scripted_host.h"
+#include "platform/machine.h"
+#include "platform/mouse_driver.h"
+#include "platform/screen_picture.h"
+#include "platform/video/video_encoder.h"
+
+namespace {
+
+struct StopRun {};
+
+constexpr std::uint64_t kIntroPageCopies = 219;
+
+std::vector<platform::ScreenPicture> IntroPictures() {
+  platform::CountingMouseDriver mouse;
+  platform::ScriptedHost host(platform::ParseScript("0 key space\n"), &mouse);
+  auto machine = std::make_unique<platform::Machine>(host, &mouse, "");
+  auto program = std::make_unique<app::Program>(*machine);
+  std::vector<platform::ScreenPicture> pictures;
+  host.afterPageCopy = [&](std::uint64_t pageCopies) {
+    pictures.push_back(platform::RenderScreen(machine->display));
+    if (pageCopies >= kIntroPageCopies) throw StopRun{};
+  };
+  host.Attach(*machine);
+  try {
+    program->Run();
+  } catch (const StopRun&) {
+  }
+  return pictures;
+}
+
+void BM_EncodeIntro(benchmark::State& state, platform::video::VideoFormat format, const char* extension) {
+  const std::vector<platform::ScreenPicture> pictures = IntroPictures();
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("kelmorandite-bench-" + std::to_string(::getpid()) + extension);
+  for (auto _ : state) {
+    std::string error;
+    auto encoder = platform::video::VideoEncoder::Open({file.string(), format, {1280, 960}}, error);
+    bool written = encoder != nullptr;
+    for (std::size_t i = 0; written && i < pictures.size(); ++i) written = encoder->AddPicture(pictures[i], error);
+    if (!written || !encoder->Finish(error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+  }
+  state.counters["frames/s"] =
+      benchmark::Counter(static_cast<double>(pictures.size()), benchmark::Counter::kIsIterationInvariantRate);
+  std::error_code ignored;
+  std::filesystem::remove(file, ignored);
+}
+BENCHMARK_CAPTURE(BM_EncodeIntro, mp4, platform::video::VideoFormat::kMp4, ".mp4")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_EncodeIntro, webm, platform::video::VideoFormat::kWebm, ".webm")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_EncodeIntro, mkv, platform::video::VideoFormat::kMkv, ".mkv")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_EncodeIntro, gif, platform::video::VideoFormat::kGif, ".gif")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
