@@ -10,34 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
-#include "platform/headless/scripted_host.h"
-#include "platform/machine.h"
-#include "platform/mouse_driver.h"
+#include "app/scripted_run.h"
+#include "platform/headless/script.h"
 #include "platform/screen_picture.h"
 #include "platform/video/video_encoder.h"
 
 namespace {
 
-struct StopRun {};
-
 constexpr std::uint64_t kIntroPageCopies = 219;
 
 std::vector<platform::ScreenPicture> IntroPictures() {
-  platform::CountingMouseDriver mouse;
-  platform::ScriptedHost host(platform::ParseScript("0 key space\n"), &mouse);
-  auto machine = std::make_unique<platform::Machine>(host, &mouse, "");
-  auto program = std::make_unique<app::Program>(*machine);
+  app::ScriptedRun run(platform::ParseScript("0 key space\n"), "", true);
   std::vector<platform::ScreenPicture> pictures;
-  host.afterPageCopy = [&](std::uint64_t pageCopies) {
-    pictures.push_back(platform::RenderScreen(machine->display));
-    if (pageCopies >= kIntroPageCopies) throw StopRun{};
-  };
-  host.Attach(*machine);
-  try {
-    program->Run();
-  } catch (const StopRun&) {
-  }
+  app::ScriptedRunLimits limits;
+  limits.frameLimit = kIntroPageCopies;
+  run.Run(limits, [&](std::uint64_t) { pictures.push_back(platform::RenderScreen(run.Machine().display)); });
   return pictures;
 }
 
