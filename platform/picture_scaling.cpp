@@ -10,7 +10,7 @@ PictureScaler::PictureScaler(int width, int height) : width_(width), height_(hei
     sourceColumns_[static_cast<std::size_t>(x)] = static_cast<std::uint16_t>(SourceColumn(x, width));
 }
 
-void PictureScaler::Scale(const ScreenPicture& picture, std::uint8_t* out, std::ptrdiff_t pitchBytes) const {
+void PictureScaler::Scale(const std::uint8_t* picture, std::uint8_t* out, std::ptrdiff_t pitchBytes) const {
   int previousSource = -1;
   for (int y = 0; y < height_; ++y) {
     std::uint8_t* const row = out + static_cast<std::ptrdiff_t>(y) * pitchBytes;
@@ -20,7 +20,7 @@ void PictureScaler::Scale(const ScreenPicture& picture, std::uint8_t* out, std::
       std::memcpy(row, row - pitchBytes, static_cast<std::size_t>(width_));
       continue;
     }
-    const std::uint8_t* const from = picture.data() + static_cast<std::size_t>(source) * Display::kWidth;
+    const std::uint8_t* const from = picture + static_cast<std::size_t>(source) * Display::kWidth;
     for (int x = 0; x < width_; ++x) row[x] = from[sourceColumns_[static_cast<std::size_t>(x)]];
     previousSource = source;
   }

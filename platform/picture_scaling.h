@@ -27,7 +27,11 @@ class PictureScaler {
   int Height() const { return height_; }
 
   // Writes height rows of width indices, pitchBytes apart.
-  void Scale(const ScreenPicture& picture, std::uint8_t* out, std::ptrdiff_t pitchBytes) const;
+  void Scale(const ScreenPicture& picture, std::uint8_t* out, std::ptrdiff_t pitchBytes) const {
+    Scale(picture.data(), out, pitchBytes);
+  }
+  // The same from 640 x 350 indices, row by row from the top.
+  void Scale(const std::uint8_t* picture, std::uint8_t* out, std::ptrdiff_t pitchBytes) const;
 
  private:
   int width_;

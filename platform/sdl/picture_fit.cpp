@@ -1,9 +1,9 @@
 #include "platform/sdl/picture_fit.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/display.h"
+#include "platform/picture_scaling.h"
 
 namespace platform::sdl {
 
@@ -40,22 +40,10 @@ int ShotScale(const PictureRect& shown) {
 
 std::vector<std::uint8_t> ScalePicture(const std::uint8_t* picture, int scale) {
   scale = std::max(1, scale);
-  const int width = kShownWidth * scale;
-  const int height = kShownHeight * scale;
-  std::vector<std::uint8_t> scaled(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  int previousSource = -1;
-  for (int y = 0; y < height; ++y) {
-    // The source row whose span holds the centre of this output row.
-    const int source = static_cast<int>((2LL * y + 1) * Display::kHeight / (2LL * height));
-    std::uint8_t* row = scaled.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-    if (source == previousSource) {
-      std::memcpy(row, row - width, static_cast<std::size_t>(width));
-      continue;
-    }
-    const std::uint8_t* from = picture + static_cast<std::size_t>(source) * Display::kWidth;
-    for (int x = 0; x < Display::kWidth; ++x) std::memset(row + x * scale, from[x], static_cast<std::size_t>(scale));
-    previousSource = source;
-  }
+  const PictureScaler scaler(kShownWidth * scale, kShownHeight * scale);
+  std::vector<std::uint8_t> scaled(static_cast<std::size_t>(scaler.Width()) *
+                                   static_cast<std::size_t>(scaler.Height()));
+  scaler.Scale(picture, scaled.data(), scaler.Width());
   return scaled;
 }
 

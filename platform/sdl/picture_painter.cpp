@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/picture_scaling.h"
+
 namespace platform::sdl {
 
 void PicturePainter::Paint(const ScreenPicture& picture, const Colours& colours, void* pixels, int pitchBytes,
@@ -10,7 +12,7 @@ void PicturePainter::Paint(const ScreenPicture& picture, const Colours& colours,
   if (runsWidth_ != width) {
     columnRuns_.assign(Display::kWidth, 0);
     for (int x = 0; x < width; ++x) {
-      ++columnRuns_[static_cast<std::size_t>((2LL * x + 1) * Display::kWidth / (2LL * width))];
+      ++columnRuns_[static_cast<std::size_t>(SourceColumn(x, width))];
     }
     runsWidth_ = width;
   }
@@ -19,7 +21,7 @@ void PicturePainter::Paint(const ScreenPicture& picture, const Colours& colours,
   int previousSource = -1;
   for (int y = 0; y < height; ++y) {
     std::uint8_t* const rowBytes = base + static_cast<std::ptrdiff_t>(y) * pitchBytes;
-    const int source = static_cast<int>((2LL * y + 1) * Display::kHeight / (2LL * height));
+    const int source = SourceRow(y, height);
     if (source == previousSource) {
       // A picture row shown twice: the row above once more.
       std::memcpy(rowBytes, rowBytes - pitchBytes, static_cast<std::size_t>(width) * sizeof(std::uint32_t));
