@@ -224,6 +224,67 @@ stop_viewer skip 0 2
 [ ! -s "$work/skip.out" ] || fail "(:) the cleared text screen left text on standard output: $(cat "$work/skip.out")"
 pass "\":\" skips the credits: F1 ends the program at once with status 0"
 
+# ---------------------------------------------------------------- Ctrl+F12 records a video
+if command -v ffprobe >/dev/null 2>&1; then
+  title_has() { xdotool getwindowname "$window" 2>/dev/null | grep -q -- "$1"; }
+  wait_title() {  # wait_title SECONDS PATTERN
+    local tries=$(($1 * 10))
+    for _ in $(seq "$tries"); do title_has "$2" && return 0; sleep 0.1; done
+    return 1
+  }
+  # probe FILE: "WIDTHxHEIGHT RATE DURATION" of the video as a player reads it.
+  probe() {
+    ffprobe -v error -select_streams v:0 -show_entries stream=width,height,r_frame_rate:format=duration \
+      -of default=nw=1:nk=1 "$1" 2>/dev/null | paste -sd' ' | awk '{print $1 "x" $2, $3, $4}'
+  }
+  # plays FILE SIZE MIN MAX: the right size, 60 frames a second, a duration within MIN to MAX seconds.
+  plays() {
+    local facts size rate duration
+    facts=$(probe "$1")
+    read -r size rate duration <<<"$facts"
+    [ "$size" = "$2" ] && [ "$rate" = "60/1" ] && awk -v d="$duration" -v lo="$3" -v hi="$4" 'BEGIN {exit !(d >= lo && d <= hi)}'
+  }
+  export KELMORANDITE_RECORD="$work/session.script"
+  start_viewer video ":"
+  unset KELMORANDITE_RECORD
+  wait_for 5 is_help >/dev/null || fail "(video) the help screen did not show"
+  xdotool key space
+  wait_for 3 is_viewer >/dev/null || fail "(video) the viewer did not come"
+  xdotool key ctrl+F12
+  wait_title 3 "recording kelmorandite-0001.mp4" ||
+    fail "(video) the title does not say that it records: $(xdotool getwindowname "$window")"
+  sleep 2
+  xdotool key ctrl+F12
+  wait_title 5 "saved .*kelmorandite-0001.mp4" ||
+    fail "(video) the title does not say where the video went: $(xdotool getwindowname "$window")"
+  size="${picture_w}x${picture_h}"
+  plays "$work/kelmorandite-0001.mp4" "$size" 1.5 8 ||
+    fail "(video) kelmorandite-0001.mp4 is not a 2 s video at $size and 60 frames a second: $(probe "$work/kelmorandite-0001.mp4")"
+  pass "Ctrl+F12 records what the window shows: $(probe "$work/kelmorandite-0001.mp4")"
+  xdotool key ctrl+F12  # a second video, finished by the program's end
+  wait_title 3 "recording kelmorandite-0002.mp4" || fail "(video) the second video did not start"
+  sleep 1
+  xdotool key F1
+  stop_viewer video 0 10
+  plays "$work/kelmorandite-0002.mp4" "$size" 0.3 8 ||
+    fail "(video) the video left running at the program's end does not play: $(probe "$work/kelmorandite-0002.mp4")"
+  grep -q "key f1" "$work/session.script" || fail "(video) KELMORANDITE_RECORD did not record the session beside the video"
+  pass "the program's end finishes the video that was running; the input recording works beside it"
+
+  start_viewer interrupted ":"
+  wait_for 5 is_help >/dev/null || fail "(video, Ctrl+C) the help screen did not show"
+  xdotool key ctrl+F12
+  wait_title 3 "recording kelmorandite-0003.mp4" || fail "(video, Ctrl+C) the video did not start"
+  sleep 1
+  kill -INT "$viewer_pid"
+  stop_viewer interrupted 130 10
+  plays "$work/kelmorandite-0003.mp4" "$size" 0.3 8 ||
+    fail "(video, Ctrl+C) the video does not play after Ctrl+C: $(probe "$work/kelmorandite-0003.mp4")"
+  pass "Ctrl+C finishes the video so that it plays: $(probe "$work/kelmorandite-0003.mp4")"
+else
+  echo "skip: ffprobe is not installed, the window's video is not checked"
+fi
+
 # ---------------------------------------------------------------- no mouse
 export KELMORANDITE_NO_MOUSE=1
 start_viewer nomouse

@@ -24,6 +24,7 @@
 #include "platform/sdl/sdl_error.h"
 #include "platform/sdl/sdl_handles.h"
 #include "platform/stop_signals.h"
+#include "tests/support/video_files.h"
 
 namespace {
 
@@ -176,6 +177,41 @@ TEST_F(WindowBackend, WindowKeysNeverReachTheProgram) {
   KeyDown(SDLK_RETURN, KMOD_RALT);
   window->Pump(*machine);
   EXPECT_FALSE(window->Fullscreen());
+  std::filesystem::current_path(before);
+  std::filesystem::remove_all(folder);
+}
+
+// Ctrl+F12 starts and stops a video of the window's picture, at the size
+// shown (the dummy desktop's window shows 640 x 480); the keys never reach
+// the program, and the title says what happens.
+TEST_F(WindowBackend, CtrlF12RecordsAVideoOfThePictureAsShown) {
+  const auto before = std::filesystem::current_path();
+  const auto folder = std::filesystem::temp_directory_path() / ("kel-window-video-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  std::filesystem::current_path(folder);
+
+  platform::Display& display = machine->display;
+  display.SetGraphicsMode();
+  KeyDown(SDLK_F12, KMOD_LCTRL);
+  window->Pump(*machine);
+  EXPECT_TRUE(window->RecordsVideo());
+  EXPECT_NE(window->Title().find("recording kelmorandite-0001.mp4"), std::string::npos) << window->Title();
+  display.SetWindow({0, 0}, {639, 349});
+  display.Box({0, 0}, {639, 349}, 4);
+  for (int i = 0; i < 3; ++i) display.CopyPage(0, 0);
+  KeyDown(SDLK_F12, KMOD_RCTRL);
+  window->Pump(*machine);
+  EXPECT_FALSE(window->RecordsVideo());
+  EXPECT_NE(window->Title().find("saved "), std::string::npos) << window->Title();
+  EXPECT_NE(window->Title().find("kelmorandite-0001.mp4"), std::string::npos) << window->Title();
+  EXPECT_TRUE(machine->keyboard.Empty());
+
+  const testing_support::VideoFacts facts = testing_support::ProbeVideo("kelmorandite-0001.mp4");
+  EXPECT_EQ(facts.codec, "h264");
+  EXPECT_EQ(facts.width, 640);
+  EXPECT_EQ(facts.height, 480);
+  EXPECT_EQ(facts.frameRate, "60/1");
+  EXPECT_GE(facts.frames, 1);
   std::filesystem::current_path(before);
   std::filesystem::remove_all(folder);
 }

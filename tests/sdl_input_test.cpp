@@ -120,6 +120,8 @@ TEST(KeyTranslation, WindowKeysNeverReachTheProgramAndActOnTheFirstKeyDownOnly) 
                              WindowKey{SDLK_KP_ENTER, KMOD_RALT, WindowCommand::ToggleFullscreen},
                              WindowKey{SDLK_F12, KMOD_NONE, WindowCommand::Screenshot},
                              WindowKey{SDLK_F12, KMOD_LSHIFT, WindowCommand::Screenshot},
+                             WindowKey{SDLK_F12, KMOD_LCTRL, WindowCommand::ToggleVideo},
+                             WindowKey{SDLK_F12, KMOD_RCTRL | KMOD_LSHIFT, WindowCommand::ToggleVideo},
                              WindowKey{SDLK_F10, KMOD_LCTRL, WindowCommand::ReleaseMouse}}) {
     const KeyDownAction first = TranslateKeyDown(KeyEvent(k.key, k.mod));
     EXPECT_TRUE(first.swallowed);

@@ -89,7 +89,7 @@ KeyDownAction TranslateKeyDown(const SDL_KeyboardEvent& event) {
   }
   if (key == SDLK_F12) {
     action.swallowed = true;
-    if (first) action.command = WindowCommand::Screenshot;
+    if (first) action.command = modifiers.ctrl ? WindowCommand::ToggleVideo : WindowCommand::Screenshot;
     return action;
   }
   if (modifiers.ctrl && key == SDLK_F10) {

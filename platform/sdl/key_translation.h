@@ -18,6 +18,7 @@ enum class WindowCommand {
   None,
   ToggleFullscreen,  // Alt+Enter
   Screenshot,        // F12
+  ToggleVideo,       // Ctrl+F12
   ReleaseMouse,      // Ctrl+F10
 };
 

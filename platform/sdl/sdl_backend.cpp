@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -94,7 +95,7 @@ std::string ScreenshotName(int number) {
 }  // namespace
 
 SdlBackend::SdlBackend(double frameRateHz, CountingMouseDriver& mouse, const StopSignals* stopSignals)
-    : pacer_(frameRateHz), mouse_(mouse), stopSignals_(stopSignals) {
+    : pacer_(frameRateHz), mouse_(mouse), stopSignals_(stopSignals), windowVideo_(std::cerr) {
   SetMouseHints();
 
   SDL_Rect desktop{0, 0, kShownWidth, kShownHeight};
@@ -270,6 +271,9 @@ void SdlBackend::Run(WindowCommand command) {
     case WindowCommand::Screenshot:
       TakeScreenshot();
       break;
+    case WindowCommand::ToggleVideo:
+      ToggleVideo();
+      break;
     case WindowCommand::ReleaseMouse:
       SetCapture(false);
       break;
@@ -338,6 +342,27 @@ void SdlBackend::TakeScreenshot() {
   ShowMessage("saved " + (pathError ? file : where.string()));
 }
 
+// The video is of the picture as shown: at its size when that is a video's
+// size, else at the nearest whole multiple of 640 x 480. Its frames begin
+// half a tick after the picture last shown, so that the pictures of a paced
+// run, which come at the ticks, fall each into a frame of its own.
+void SdlBackend::ToggleVideo() {
+  const Clock::time_point now = Clock::now();
+  if (windowVideo_.Recording()) {
+    ShowMessage(windowVideo_.Stop(now));
+    return;
+  }
+  const PictureRect shown = ShownRect();
+  const platform::video::VideoSize size = platform::video::IsPossibleVideoSize(shown.width, shown.height)
+                                              ? platform::video::VideoSize{shown.width, shown.height}
+                                              : platform::video::RecordingSizeForShown(shown.width, shown.height);
+  const Clock::duration halfTick = std::chrono::microseconds(1000000 / 120);
+  const Clock::time_point firstFrameAt = haveShown_ ? std::max(shownAt_ + halfTick, now) : now;
+  const std::string failure = windowVideo_.Start(size, shown_, firstFrameAt);
+  if (!failure.empty()) ShowMessage(failure);
+  UpdateTitle();
+}
+
 void SdlBackend::ShowMessage(const std::string& message) {
   message_ = message;
   messageUntil_ = Clock::now() + kTitleMessageTime;
@@ -345,13 +370,21 @@ void SdlBackend::ShowMessage(const std::string& message) {
 }
 
 std::string SdlBackend::Title() const {
-  if (!message_.empty()) return std::string(kTitle) + " - " + message_;
-  if (captured_ && !fullscreen_) return std::string(kTitle) + " - Ctrl+F10 releases the mouse";
-  return kTitle;
+  std::string title = kTitle;
+  if (windowVideo_.Recording()) title += " - " + windowVideo_.Status();
+  if (!message_.empty()) return title + " - " + message_;
+  if (captured_ && !fullscreen_) return title + " - Ctrl+F10 releases the mouse";
+  return title;
 }
 
 void SdlBackend::UpdateTitle() {
-  if (!message_.empty() && Clock::now() >= messageUntil_) message_.clear();
+  const Clock::time_point now = Clock::now();
+  const std::string videoMessage = windowVideo_.Tick(now);
+  if (!videoMessage.empty()) {
+    message_ = videoMessage;
+    messageUntil_ = now + kTitleMessageTime;
+  }
+  if (!message_.empty() && now >= messageUntil_) message_.clear();
   const std::string title = Title();
   if (title == shownTitle_) return;
   SDL_SetWindowTitle(window_.get(), title.c_str());
@@ -390,6 +423,8 @@ void SdlBackend::WaitForTick(Machine& machine) {
 }
 
 void SdlBackend::Upload(const ScreenPicture& picture, const std::array<Rgb, 16>& palette) {
+  shownAt_ = Clock::now();
+  windowVideo_.Show(picture, shownAt_);
   shown_ = picture;
   shownPalette_ = palette;
   haveShown_ = true;

@@ -4,7 +4,8 @@
 // of mode or displayed page and every key wait, paced at the EGA's 60 Hz; it
 // turns key and text events into PC key strokes and relative mouse motion
 // into the driver's mickeys; and it keeps a few keys of its own: Alt+Enter
-// (fullscreen), F12 (screenshot), Ctrl+F10 (release the mouse).
+// (fullscreen), F12 (screenshot), Ctrl+F12 (video), Ctrl+F10 (release the
+// mouse).
 
 #include <array>
 #include <chrono>
@@ -22,6 +23,7 @@
 #include "platform/sdl/picture_fit.h"
 #include "platform/sdl/picture_painter.h"
 #include "platform/sdl/sdl_handles.h"
+#include "platform/sdl/window_video.h"
 #include "platform/stop_signals.h"
 
 namespace platform::sdl {
@@ -62,6 +64,7 @@ class SdlBackend final : public Backend {
   const ScreenPicture& ShownPicture() const { return shown_; }
   // Puts a message in the title for a few seconds.
   void ShowMessage(const std::string& message);
+  bool RecordsVideo() const { return windowVideo_.Recording(); }
 
  private:
   void HandleEvent(Machine& machine, const SDL_Event& event);
@@ -72,6 +75,7 @@ class SdlBackend final : public Backend {
   void SetCapture(bool on);
   void ToggleFullscreen();
   void TakeScreenshot();
+  void ToggleVideo();
   void UpdateTitle();
   void CheckInterrupt();
 
@@ -107,6 +111,9 @@ class SdlBackend final : public Backend {
   bool fullscreen_ = false;
   int buttons_ = 0;           // bit 0 left, bit 1 right, bit 2 middle
   int swallowedButtons_ = 0;  // presses that captured the mouse, until released
+
+  WindowVideo windowVideo_;
+  FramePacer::Clock::time_point shownAt_{};
 
   std::string message_;
   FramePacer::Clock::time_point messageUntil_{};

@@ -26,12 +26,25 @@ std::string Name(const std::string& path) {
 
 }  // namespace
 
-bool PartialFile::Create(const std::string& destination, std::string& error) {
+bool PartialFile::Create(const std::string& destination, bool claim, std::string& error) {
   destination_ = destination;
   struct stat existing {};
   if (Name(destination).empty() || (::stat(destination.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode))) {
     error = "cannot write " + destination + ": it is a folder";
     return false;
+  }
+  if (claim) {
+    const int fd = ::open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      nameTaken_ = errno == EEXIST;
+      error = "cannot write " + destination + ": " + std::strerror(errno);
+      return false;
+    }
+    claimed_ = true;
+    if (::close(fd) != 0) {
+      error = "cannot write " + destination + ": " + std::strerror(errno);
+      return false;
+    }
   }
   const std::string stem = Folder(destination) + "." + Name(destination) + ".partial-" + std::to_string(::getpid());
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
@@ -61,7 +74,9 @@ bool PartialFile::Commit(std::string& error) {
 }
 
 PartialFile::~PartialFile() {
-  if (!partial_.empty() && !committed_) std::remove(partial_.c_str());
+  if (committed_) return;
+  if (!partial_.empty()) std::remove(partial_.c_str());
+  if (claimed_) std::remove(destination_.c_str());
 }
 
 }  // namespace platform::video

@@ -11,11 +11,14 @@ class PartialFile {
  public:
   // Creates the hidden file exclusively (never through a link); false with
   // a message naming the destination when the folder does not allow it, or
-  // the destination is a folder.
-  bool Create(const std::string& destination, std::string& error);
+  // the destination is a folder. With claim, the destination itself is
+  // created first, the same way, so that no other writer takes the name;
+  // NameTaken() tells when it existed already.
+  bool Create(const std::string& destination, bool claim, std::string& error);
+  bool NameTaken() const { return nameTaken_; }
   // Gives the complete file its name; false with a message.
   bool Commit(std::string& error);
-  // Removes the partial file unless it was committed.
+  // Removes the partial file, and a claimed name, unless committed.
   ~PartialFile();
 
   const std::string& Path() const { return partial_; }
@@ -25,6 +28,8 @@ class PartialFile {
   std::string destination_;
   std::string partial_;
   bool committed_ = false;
+  bool claimed_ = false;
+  bool nameTaken_ = false;
 };
 
 }  // namespace platform::video

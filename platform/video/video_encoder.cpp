@@ -174,7 +174,7 @@ struct VideoEncoder::Streams {
 };
 
 bool VideoEncoder::Streams::Open(std::string& error) {
-  if (!file.Create(settings.path, error)) return false;
+  if (!file.Create(settings.path, settings.claimName, error)) return false;
   // The "file:" prefix keeps a colon in the name from being read as a protocol.
   const std::string url = "file:" + file.Path();
 
@@ -277,7 +277,8 @@ bool VideoEncoder::Streams::Drain(std::string& error) {
   }
 }
 
-std::unique_ptr<VideoEncoder> VideoEncoder::Open(const VideoSettings& settings, std::string& error) {
+std::unique_ptr<VideoEncoder> VideoEncoder::Open(const VideoSettings& settings, std::string& error, bool* nameTaken) {
+  if (nameTaken != nullptr) *nameTaken = false;
   if (!IsPossibleVideoSize(settings.size.width, settings.size.height)) {
     error = "the video size must be " + std::string(kVideoSizeRule);
     return nullptr;
@@ -286,7 +287,10 @@ std::unique_ptr<VideoEncoder> VideoEncoder::Open(const VideoSettings& settings, 
   // terminal; what goes wrong comes back as an error code and our message.
   av_log_set_level(AV_LOG_FATAL);
   auto streams = std::make_unique<Streams>(settings);
-  if (!streams->Open(error)) return nullptr;
+  if (!streams->Open(error)) {
+    if (nameTaken != nullptr) *nameTaken = streams->file.NameTaken();
+    return nullptr;
+  }
   return std::unique_ptr<VideoEncoder>(new VideoEncoder(std::move(streams)));
 }
 

@@ -17,13 +17,18 @@ struct VideoSettings {
   std::string path;
   VideoFormat format = VideoFormat::kMp4;
   VideoSize size;
+  // The name must be new: it is claimed at once (created exclusively, never
+  // through a link) and filled when the video is finished.
+  bool claimName = false;
 };
 
 class VideoEncoder {
  public:
   // Creates the partial file and sets up the encoder; nullptr with a message
-  // when either cannot be done.
-  static std::unique_ptr<VideoEncoder> Open(const VideoSettings& settings, std::string& error);
+  // when either cannot be done, and *nameTaken set when a name to be
+  // claimed exists already.
+  static std::unique_ptr<VideoEncoder> Open(const VideoSettings& settings, std::string& error,
+                                            bool* nameTaken = nullptr);
   ~VideoEncoder();
   VideoEncoder(const VideoEncoder&) = delete;
   VideoEncoder& operator=(const VideoEncoder&) = delete;

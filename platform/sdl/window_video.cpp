@@ -1,0 +1,111 @@
+#include "platform/sdl/window_video.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace platform::sdl {
+namespace {
+
+constexpr std::int64_t kFramesPerSecond = 60;
+
+std::string Numbered(int number) {
+  char name[32];
+  std::snprintf(name, sizeof name, "kelmorandite-%04d.mp4", number);
+  return name;
+}
+
+std::string WhereIs(const std::string& file) {
+  std::error_code error;
+  const std::filesystem::path where = std::filesystem::absolute(file, error);
+  return error ? file : where.string();
+}
+
+}  // namespace
+
+WindowVideo::~WindowVideo() {
+  if (Recording()) Stop(Clock::now());
+}
+
+std::string WindowVideo::Start(platform::video::VideoSize size, const ScreenPicture& shown,
+                               Clock::time_point firstFrameAt) {
+  std::string error;
+  bool allTaken = true;
+  for (int number = 1; number <= kLastNumber; ++number) {
+    bool nameTaken = false;
+    file_ = Numbered(number);
+    video_ = platform::video::BackgroundVideo::Start(
+        {file_, platform::video::VideoFormat::kMp4, size, /*claimName=*/true}, error, &nameTaken);
+    if (video_ || !nameTaken) {
+      allTaken = false;
+      break;
+    }
+  }
+  if (!video_) {
+    if (allTaken) error = "kelmorandite-0001.mp4 to -9999.mp4 all exist";
+    log_ << "kelmorandite: video not started: " << error << '\n';
+    return "video not started: " + error;
+  }
+  held_ = shown;
+  firstFrameAt_ = firstFrameAt;
+  framesHanded_ = 0;
+  log_ << "kelmorandite: recording " << WhereIs(file_) << '\n';
+  return {};
+}
+
+std::string WindowVideo::Stop(Clock::time_point now) {
+  if (!Recording()) return {};
+  HandOn(now);
+  std::string error;
+  const std::string lost = Lost();
+  const bool finished = video_->Finish(error);
+  video_.reset();
+  if (!finished) {
+    log_ << "kelmorandite: video lost: " << error << '\n';
+    return "video lost: " + error;
+  }
+  const std::string message = "saved " + WhereIs(file_) + lost;
+  log_ << "kelmorandite: video " << message << '\n';
+  return message;
+}
+
+void WindowVideo::Show(const ScreenPicture& picture, Clock::time_point now) {
+  if (!Recording()) return;
+  HandOn(now);
+  held_ = picture;
+}
+
+std::string WindowVideo::Tick(Clock::time_point now) {
+  if (!Recording()) return {};
+  if (const auto failure = video_->Failure()) {
+    video_.reset();
+    log_ << "kelmorandite: video lost: " << *failure << '\n';
+    return "video lost: " + *failure;
+  }
+  HandOn(now);
+  return {};
+}
+
+// Every frame begun by now and not yet handed on shows the picture held
+// until now.
+void WindowVideo::HandOn(Clock::time_point now) {
+  if (now < firstFrameAt_) return;
+  const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(now - firstFrameAt_).count();
+  const std::int64_t begun = elapsed * kFramesPerSecond / 1000000 + 1;
+  if (begun > framesHanded_) video_->Add(held_, begun - framesHanded_);
+  framesHanded_ = std::max(framesHanded_, begun);
+}
+
+std::string WindowVideo::Lost() const {
+  const std::int64_t lost = video_ ? video_->FramesLost() : 0;
+  if (lost == 0) return {};
+  return ", " + std::to_string(lost) + (lost == 1 ? " frame" : " frames") + " lost: the encoder fell behind";
+}
+
+std::string WindowVideo::Status() const {
+  if (!Recording()) return {};
+  return "recording " + file_ + Lost();
+}
+
+}  // namespace platform::sdl
