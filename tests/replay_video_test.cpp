@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 using testing_support::RgbFrame;
 
 fs::path Scratch(const std::string& name) {
-  const fs::path dir = fs::path(KEL_BINARY_DIR) / "proof-video" / name;
+  const fs::path dir = fs::path(KEL_BINARY_DIR) / "replay-video" / name;
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
