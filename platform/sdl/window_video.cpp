@@ -56,7 +56,8 @@ std::string WindowVideo::Start(platform::video::VideoSize size, const ScreenPict
 
 std::string WindowVideo::Stop(Clock::time_point now) {
   if (!Recording()) return {};
-  HandOn(now);
+  // A video stopped before its first frame began still holds that frame.
+  HandOn(std::max(now, firstFrameAt_));
   std::string error;
   const std::string lost = Lost();
   const bool finished = video_->Finish(error);
