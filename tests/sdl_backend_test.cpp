@@ -196,7 +196,7 @@ TEST_F(WindowBackend, CtrlF12RecordsAVideoOfThePictureAsShown) {
   window->Pump(*machine);
   EXPECT_TRUE(window->RecordsVideo());
   EXPECT_NE(window->Title().find("recording kelmorandite-0001.mp4"), std::string::npos) << window->Title();
-  display.SetWindow({0, 0}, {639, 349});
+  display.SetLogicalWindow({0, 0}, {639, 349});
   display.Box({0, 0}, {639, 349}, 4);
   for (int i = 0; i < 3; ++i) display.CopyPage(0, 0);
   KeyDown(SDLK_F12, KMOD_RCTRL);
