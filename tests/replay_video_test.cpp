@@ -5,6 +5,7 @@
 // ends it with status 4 and no file under its name.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
@@ -220,6 +221,7 @@ class RefusedVideo : public testing::TestWithParam<RefusedCase> {};
 TEST_P(RefusedVideo, IsRefusedBeforeTheRunWithStatusTwo) {
   const fs::path dir = Scratch(GetParam().name);
   fs::create_directories(dir / "taken.mp4");
+  ASSERT_EQ(::mkfifo((dir / "pipe.mp4").c_str(), 0666), 0);
   std::string arguments = GetParam().arguments;
   for (std::size_t at; (at = arguments.find("DIR")) != std::string::npos;) arguments.replace(at, 3, dir.string());
   const testing_support::CommandResult result = Runner("--tail : --frames 5 " + arguments, dir);
@@ -228,7 +230,7 @@ TEST_P(RefusedVideo, IsRefusedBeforeTheRunWithStatusTwo) {
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(dir)) left.push_back(entry.path().filename().string());
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"stderr", "taken.mp4"})) << "the refused run leaves no file";
+  EXPECT_EQ(left, (std::vector<std::string>{"pipe.mp4", "stderr", "taken.mp4"})) << "the refused run leaves no file";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -245,7 +247,10 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"RangeBackwards", "--video DIR/run.mp4 --video-from 5 --video-to 4", "before"},
                     RefusedCase{"MissingFolder", "--video DIR/no-such-folder/run.mp4",
                                 "no-such-folder/run.mp4: No such file or directory"},
-                    RefusedCase{"PathIsAFolder", "--video DIR/taken.mp4", "taken.mp4: it is a folder"}),
+                    RefusedCase{"PathIsAFolder", "--video DIR/taken.mp4", "taken.mp4: it is a folder"},
+                    RefusedCase{"PathIsAPipe", "--video DIR/pipe.mp4", "pipe.mp4: a video needs a regular file"},
+                    RefusedCase{"SameFileAsTheHashes", "--hashes DIR/run.mp4 --video DIR/./run.mp4",
+                                "name the same file"}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 struct LostCase {

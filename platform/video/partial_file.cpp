@@ -29,8 +29,14 @@ std::string Name(const std::string& path) {
 bool PartialFile::Create(const std::string& destination, bool claim, std::string& error) {
   destination_ = destination;
   struct stat existing {};
-  if (Name(destination).empty() || (::stat(destination.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode))) {
+  const bool exists = ::stat(destination.c_str(), &existing) == 0;
+  if (Name(destination).empty() || (exists && S_ISDIR(existing.st_mode))) {
     error = "cannot write " + destination + ": it is a folder";
+    return false;
+  }
+  // A device or a pipe would be replaced by the finished file, not written.
+  if (exists && !S_ISREG(existing.st_mode)) {
+    error = "cannot write " + destination + ": a video needs a regular file";
     return false;
   }
   if (claim) {

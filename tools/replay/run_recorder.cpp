@@ -54,6 +54,11 @@ RunRecorder::OpenResult RunRecorder::Open(std::string& error) {
     if (!open(ShotOption(shot), shot.file, shots_.back().file)) return OpenResult::Unwritable;
   }
 
+  // The video writes through FFmpeg's own files, so only its place is looked
+  // at here: a stand-in, given up when this returns.
+  platform::OutputFile videoPlace;
+  if (options_.video && !open("--video", options_.video->file, videoPlace)) return OpenResult::Unwritable;
+
   // Two outputs in one file would mix or overwrite each other, and an output
   // over the script would replace the input of the run.
   for (std::size_t later = 0; later < opened.size(); ++later) {
