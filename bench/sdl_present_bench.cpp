@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,28 @@ void BM_PaintPicture(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * width * height);
 }
 BENCHMARK(BM_PaintPicture)->Args({640, 350})->Args({640, 480})->Args({1280, 960})->Args({2880, 2160});
+
+// The window's usual paint: into the pixels painted last, a picture of which
+// a carpet-sized band changed (200 rows, 320 columns each).
+void BM_PaintChanges(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0));
+  const int height = static_cast<int>(state.range(1));
+  std::array<platform::ScreenPicture, 2> pictures{TestPicture(), TestPicture()};
+  for (int y = 60; y < 260; ++y) {
+    for (int x = 160; x < 480; ++x) pictures[1][static_cast<std::size_t>(y * 640 + x)] ^= 5;
+  }
+  platform::sdl::PicturePainter::Colours colours{};
+  for (std::uint32_t i = 0; i < 16; ++i) colours[i] = i * 0x111111u;
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  platform::sdl::PicturePainter painter;
+  std::size_t next = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(painter.PaintChanges(pictures[next], colours, pixels.data(), width * 4, width, height));
+    benchmark::ClobberMemory();
+    next ^= 1;
+  }
+}
+BENCHMARK(BM_PaintChanges)->Args({640, 480})->Args({1280, 960})->Args({2880, 2160});
 
 // A whole presentation as the frame loop makes it: the page copy onto the
 // displayed page, the picture read from the display, painted and shown, with

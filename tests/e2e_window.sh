@@ -167,6 +167,12 @@ is_carpet() { is_viewer "$1" && [ "$(object_pixels "$1")" -gt 20000 ]; }
 carpet=$(wait_for 3 is_carpet) || fail "the viewer does not show the carpet ($(object_pixels "$viewer_shot") white pixels)"
 pass "the viewer shows the carpet ($(object_pixels "$carpet") white pixels in the view)"
 
+# Xvfb's OpenGL is emulated on the processor: the window paints without it and
+# keeps none of its driver's threads.
+driver_threads=$(cat /proc/"$viewer_pid"/task/*/comm 2>/dev/null | grep -c llvmpipe || true)
+[ "$driver_threads" -eq 0 ] || fail "the viewer keeps $driver_threads threads of the emulated OpenGL driver"
+pass "no OpenGL driver threads in the viewer ($(ls /proc/"$viewer_pid"/task | wc -l) threads)"
+
 # A left-button drag: the first click takes the mouse and is not the
 # program's; then the drag turns the carpet.
 xdotool mousemove --window "$window" 640 480

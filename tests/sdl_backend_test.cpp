@@ -20,6 +20,7 @@
 #include "platform/mouse.h"
 #include "platform/mouse_driver.h"
 #include "platform/run_end.h"
+#include "platform/sdl/renderer_probe.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_error.h"
 #include "platform/sdl/sdl_handles.h"
@@ -362,6 +363,22 @@ TEST_F(WindowBackend, ShowsPageCopiesOntoTheDisplayedPageDisplayChangesAndKeyWai
   Type("k");
   window->WaitForKey(*machine);  // nothing new on the screen: nothing to show
   EXPECT_FALSE(shown());
+}
+
+// The renderer is asked about in a child, so that this process starts no
+// SDL video of its own for it; asked where SDL already runs, nothing is forked.
+TEST(RendererProbe, AnswersFromAChildAndLeavesThisProcessWithoutVideo) {
+  UseDummyVideo();
+  ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+  EXPECT_EQ(platform::sdl::ProbeRendererInChild(), platform::sdl::RendererKind::Processor);  // SDL's software renderer
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+  {
+    const platform::sdl::VideoSubsystem video;
+    EXPECT_EQ(platform::sdl::ProbeRendererInChild(), platform::sdl::RendererKind::Unknown);
+  }
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "no-such-driver", SDL_HINT_OVERRIDE);
+  EXPECT_EQ(platform::sdl::ProbeRendererInChild(), platform::sdl::RendererKind::Unknown);
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
 }
 
 TEST(WindowBackendOpening, WithoutAVideoDeviceFailsNamingTheCallAndTheReason) {

@@ -10,11 +10,15 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/display.h"
+#include "platform/key_trap.h"
 #include "platform/sdl/frame_pacer.h"
 #include "platform/sdl/picture_fit.h"
 #include "platform/sdl/picture_painter.h"
+#include "platform/sdl/pump_ticker.h"
 #include "platform/sdl/terminal_text.h"
 #include "platform/sdl/window_settings.h"
 
@@ -136,6 +140,95 @@ TEST(PicturePainter, PaintsEachShownPixelFromThePicturePixelUnderItsCentre) {
   painter.Paint(picture, colours, odd.data(), 1000 * 4, 1000, 751);
   EXPECT_EQ(odd[0], 0xA0000000u + picture[0]);
   EXPECT_EQ(odd[1000 * 751 - 1], 0xA0000000u + picture[picture.size() - 1]);
+}
+
+// After a paint into the same pixels, only what changed is painted again, and
+// the pixels end as a whole paint of the new picture would leave them.
+TEST(PicturePainter, PaintsOnlyTheChangedRunsOfEachChangedRowIntoTheSamePixels) {
+  platform::ScreenPicture before{};
+  for (std::size_t i = 0; i < before.size(); ++i) before[i] = static_cast<std::uint8_t>((i * 5 + i / 640) % 16);
+  platform::ScreenPicture after = before;
+  for (int y = 100; y < 103; ++y) {
+    for (int x = 200; x < 260; ++x) after[static_cast<std::size_t>(y * 640 + x)] ^= 9;
+  }
+  after[300 * 640 + 7] ^= 1;
+  after[300 * 640 + 600] ^= 1;  // between the two, row 300 stays as it was
+  platform::sdl::PicturePainter::Colours colours{};
+  for (std::uint32_t i = 0; i < 16; ++i) colours[i] = 0xB0000000u + i;
+  struct Size {
+    int width, height;
+  };
+  for (const Size size : {Size{640, 480}, Size{1280, 960}, Size{1920, 200}, Size{1000, 751}, Size{2000, 300},
+                          Size{4000, 300}, Size{6000, 400}}) {
+    SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+    const int pitchWords = size.width + 5;
+    const std::size_t words = static_cast<std::size_t>(pitchWords) * static_cast<std::size_t>(size.height);
+    std::vector<std::uint32_t> expected(words, 0xDEADBEEFu);
+    platform::sdl::PicturePainter whole;
+    whole.Paint(after, colours, expected.data(), pitchWords * 4, size.width, size.height);
+
+    std::vector<std::uint32_t> pixels(words, 0xDEADBEEFu);
+    platform::sdl::PicturePainter painter;
+    EXPECT_EQ(painter.PaintChanges(before, colours, pixels.data(), pitchWords * 4, size.width, size.height).height,
+              size.height);  // nothing remembered: all of it
+    auto start = [](int index, int count, int shown) {
+      int first = 0;
+      while ((2LL * first + 1) * count / (2LL * shown) < index) ++first;
+      return first;
+    };
+    // Pixels marked where nothing changed must stay marked.
+    const std::size_t untouched[] = {
+        0, static_cast<std::size_t>(start(300, 350, size.height) * pitchWords + start(300, 640, size.width))};
+    for (const std::size_t at : untouched) pixels[at] = 0x12345678u;
+    const PictureRect changed =
+        painter.PaintChanges(after, colours, pixels.data(), pitchWords * 4, size.width, size.height);
+    for (const std::size_t at : untouched) {
+      EXPECT_EQ(pixels[at], 0x12345678u);
+      pixels[at] = expected[at];
+    }
+    EXPECT_EQ(pixels, expected);
+    // The rectangle holds the changed picture pixels (columns 7 to 600, rows 100 to 300) and no more.
+    EXPECT_EQ(changed.x, start(7, 640, size.width));
+    EXPECT_EQ(changed.x + changed.width, start(601, 640, size.width));
+    EXPECT_EQ(changed.y, start(100, 350, size.height));
+    EXPECT_EQ(changed.y + changed.height, start(301, 350, size.height));
+    EXPECT_EQ(painter.PaintChanges(after, colours, pixels.data(), pitchWords * 4, size.width, size.height).width, 0);
+  }
+}
+
+TEST(PicturePainter, PaintsAllAgainInOtherColoursAtAnotherSizeOrAfterForgetting) {
+  platform::ScreenPicture picture{};
+  picture[5] = 3;
+  platform::sdl::PicturePainter::Colours colours{};
+  for (std::uint32_t i = 0; i < 16; ++i) colours[i] = i;
+  std::vector<std::uint32_t> pixels(1280 * 960, 0);
+  platform::sdl::PicturePainter painter;
+  painter.Paint(picture, colours, pixels.data(), 1280 * 4, 1280, 960);
+  auto whole = [](const PictureRect& rect, int width, int height) {
+    return rect.x == 0 && rect.y == 0 && rect.width == width && rect.height == height;
+  };
+  colours[0] = 99;
+  EXPECT_TRUE(whole(painter.PaintChanges(picture, colours, pixels.data(), 1280 * 4, 1280, 960), 1280, 960));
+  EXPECT_EQ(pixels[1280 * 960 - 1], 99u);
+  EXPECT_TRUE(whole(painter.PaintChanges(picture, colours, pixels.data(), 640 * 4, 640, 480), 640, 480));
+  painter.Forget();
+  EXPECT_TRUE(whole(painter.PaintChanges(picture, colours, pixels.data(), 640 * 4, 640, 480), 640, 480));
+  EXPECT_EQ(painter.PaintChanges(picture, colours, pixels.data(), 640 * 4, 640, 480).width, 0);
+}
+
+// While the window waits and pumps the events itself, the ticker asks for no
+// pump; released, it asks again.
+TEST(PumpTicker, AsksForNoPumpWhileHeldAndAsksAgainOnceReleased) {
+  using namespace std::chrono_literals;
+  platform::KeyTrap trap;
+  platform::sdl::PumpTicker ticker(trap, 1ms);
+  ticker.Hold();
+  trap.LowerFlag();
+  std::this_thread::sleep_for(20ms);
+  EXPECT_FALSE(trap.EventPending());
+  ticker.Release();
+  for (int wait = 0; wait < 5000 && !trap.EventPending(); ++wait) std::this_thread::sleep_for(1ms);
+  EXPECT_TRUE(trap.EventPending());
 }
 
 TEST(FramePacer, ShowsAtTicksOfItsOwnClockAndStartsAfreshWhenLate) {

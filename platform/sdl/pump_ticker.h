@@ -3,7 +3,9 @@
 // It raises the key trap's flag word and nothing else, so the event check in
 // the program's innermost loops stays one load of one word; the next check
 // then pumps the window's events on the program's own thread, and F1 acts
-// within a few milliseconds even inside a long step.
+// within a few milliseconds even inside a long step. While the window waits
+// (for the next tick, or for a key) it looks at the events itself and holds
+// the ticker, which then sleeps without waking.
 
 #include <chrono>
 #include <condition_variable>
@@ -23,13 +25,34 @@ class PumpTicker {
   PumpTicker(const PumpTicker&) = delete;
   PumpTicker& operator=(const PumpTicker&) = delete;
 
+  // No ticks from Hold until Release; Release starts a whole interval afresh.
+  void Hold();
+  void Release();
+
  private:
   void Run(KeyTrap& trap, std::chrono::milliseconds intervalMs);
 
   std::mutex mutex_;
   std::condition_variable wake_;
   bool stopping_ = false;
+  bool held_ = false;
   std::thread thread_;
+};
+
+// Holds the ticker for as long as it lives; a null ticker is no ticker.
+class HeldTicks {
+ public:
+  explicit HeldTicks(PumpTicker* ticker) : ticker_(ticker) {
+    if (ticker_ != nullptr) ticker_->Hold();
+  }
+  ~HeldTicks() {
+    if (ticker_ != nullptr) ticker_->Release();
+  }
+  HeldTicks(const HeldTicks&) = delete;
+  HeldTicks& operator=(const HeldTicks&) = delete;
+
+ private:
+  PumpTicker* ticker_;
 };
 
 }  // namespace platform::sdl

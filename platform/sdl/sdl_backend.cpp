@@ -21,11 +21,8 @@ namespace {
 
 using Clock = FramePacer::Clock;
 
-// While the program is held until the next tick, the events are still looked
-// at this often, so that F1 waits no longer than this.
-constexpr std::chrono::milliseconds kPumpSliceMs{2};
-// A key wait blocks on the event queue for at most this long before it looks
-// at Ctrl+C and the title again.
+// A wait blocks on the event queue for at most this long before it looks at
+// Ctrl+C and the title again.
 constexpr int kWaitSliceMs = 100;
 constexpr int kMinimumWindowWidth = 320;
 constexpr int kMinimumWindowHeight = 240;
@@ -66,26 +63,6 @@ bool VsyncFits(double frameRateHz) {
   return frameRateHz > 0 && ratio >= 1 && std::fabs(ratio - std::round(ratio)) < 0.01;
 }
 
-// OpenGL whose renderer is one of Mesa's processor-only drivers.
-bool RendersInSoftware(const SDL_RendererInfo& info) {
-  const std::string_view name = info.name != nullptr ? info.name : "";
-  if (name.rfind("opengl", 0) != 0) return false;
-  using GetString = const unsigned char* (*)(unsigned int);
-  void* address = SDL_GL_GetProcAddress("glGetString");
-  if (address == nullptr) return false;
-  GetString getString = nullptr;
-  static_assert(sizeof getString == sizeof address);
-  std::memcpy(&getString, &address, sizeof getString);
-  constexpr unsigned int kGlRenderer = 0x1F01;
-  const unsigned char* renderer = getString(kGlRenderer);
-  if (renderer == nullptr) return false;
-  const std::string text(reinterpret_cast<const char*>(renderer));
-  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
-    if (text.find(soft) != std::string::npos) return true;
-  }
-  return false;
-}
-
 std::string ScreenshotName(int number) {
   char name[32];
   std::snprintf(name, sizeof name, "kelmorandite-%04d.png", number);
@@ -95,7 +72,11 @@ std::string ScreenshotName(int number) {
 }  // namespace
 
 SdlBackend::SdlBackend(double frameRateHz, CountingMouseDriver& mouse, const StopSignals* stopSignals)
-    : pacer_(frameRateHz), mouse_(mouse), stopSignals_(stopSignals), windowVideo_(std::cerr) {
+    : probed_(ProbeRendererInChild()),
+      pacer_(frameRateHz),
+      mouse_(mouse),
+      stopSignals_(stopSignals),
+      windowVideo_(std::cerr) {
   SetMouseHints();
 
   SDL_Rect desktop{0, 0, kShownWidth, kShownHeight};
@@ -117,8 +98,13 @@ SdlBackend::SdlBackend(double frameRateHz, CountingMouseDriver& mouse, const Sto
 // A graphics card scales the small texture for nothing. Without one (SDL's
 // software renderer, or OpenGL emulated on the processor, as under a virtual
 // X server) the picture is painted at its shown size straight into the
-// window's surface, which goes to the X server without a copy more.
+// window's surface, which goes to the X server without a copy more; when
+// the probe has said so, no OpenGL is ever loaded for it.
 void SdlBackend::ChooseRenderer(Uint32 flags) {
+  if (probed_ == RendererKind::Processor) {
+    PaintOnSurface();
+    return;
+  }
   renderer_.reset(SDL_CreateRenderer(window_.get(), -1, flags));
   if (!renderer_) ThrowSdlError("SDL_CreateRenderer");
   SDL_RendererInfo info{};
@@ -133,6 +119,10 @@ void SdlBackend::ChooseRenderer(Uint32 flags) {
     return;
   }
   renderer_.reset();
+  PaintOnSurface();
+}
+
+void SdlBackend::PaintOnSurface() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
   if (surface == nullptr) ThrowSdlError("SDL_GetWindowSurface");
@@ -167,6 +157,7 @@ void SdlBackend::WaitForKey(Machine& machine) {
     Upload(scratch_, machine.display.Palette());
     Redraw();
   }
+  const HeldTicks held(ticker_);
   for (;;) {
     CheckInterrupt();
     UpdateTitle();
@@ -256,6 +247,7 @@ void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
       break;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+      sendWholeSurface_ = true;
       Redraw();
       break;
     default:
@@ -403,8 +395,8 @@ void SdlBackend::ScreenChanged(Machine& machine) { Present(machine); }
 // that came meanwhile.
 void SdlBackend::Present(Machine& machine) {
   WaitForTick(machine);
-  RenderScreen(machine.display, scratch_);
-  Upload(scratch_, machine.display.Palette());
+  RenderScreen(machine.display, shown_);
+  Shown(machine.display.Palette());
   Redraw();
   Pump(machine);
 }
@@ -413,19 +405,32 @@ void SdlBackend::Present(Machine& machine) {
 // A caught F1 cuts the wait short: its handler runs at the next boundary.
 void SdlBackend::WaitForTick(Machine& machine) {
   const Clock::time_point showAt = pacer_.ShowAt(Clock::now());
+  if (Clock::now() >= showAt) return;
+  const HeldTicks held(ticker_);
   for (;;) {
     const Clock::time_point now = Clock::now();
     if (now >= showAt) return;
     Pump(machine);
     if (machine.keyTrap.HasOccurred(KeyTrap::kFirstKey) && !machine.keyTrap.IsHeld(KeyTrap::kFirstKey)) return;
-    std::this_thread::sleep_for(std::min<Clock::duration>(showAt - now, kPumpSliceMs));
+    // Asleep until an event comes or the tick is near, never woken for nothing.
+    const Clock::duration left = showAt - Clock::now();
+    const auto wholeMs = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
+    if (wholeMs >= 1) {
+      SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<long long>(wholeMs, kWaitSliceMs)));
+    } else if (left > Clock::duration::zero()) {
+      std::this_thread::sleep_for(left);
+    }
   }
 }
 
 void SdlBackend::Upload(const ScreenPicture& picture, const std::array<Rgb, 16>& palette) {
-  shownAt_ = Clock::now();
-  windowVideo_.Show(picture, shownAt_);
   shown_ = picture;
+  Shown(palette);
+}
+
+void SdlBackend::Shown(const std::array<Rgb, 16>& palette) {
+  shownAt_ = Clock::now();
+  windowVideo_.Show(shown_, shownAt_);
   shownPalette_ = palette;
   haveShown_ = true;
   textureStale_ = true;
@@ -505,28 +510,35 @@ void SdlBackend::RedrawOnSurface() {
     return;
   }
   const PictureRect rect = FitPicture(surface->w, surface->h);
-  const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
-  // Only the bars are cleared: clearing the whole surface would cost as much
-  // as painting it.
-  const std::array<SDL_Rect, 4> bars = {{
-      {0, 0, surface->w, rect.y},
-      {0, rect.y + rect.height, surface->w, surface->h - rect.y - rect.height},
-      {0, rect.y, rect.x, rect.height},
-      {rect.x + rect.width, rect.y, surface->w - rect.x - rect.width, rect.height},
-  }};
-  for (const SDL_Rect& bar : bars) {
-    if (bar.w > 0 && bar.h > 0 && SDL_FillRect(surface, &bar, black) != 0) ThrowSdlError("SDL_FillRect");
-  }
-  if (!haveShown_) {
+  // A new surface (the window was resized) holds nothing yet: its bars are
+  // cleared and all of the picture is painted; on the same surface only what
+  // changed is painted and sent.
+  const bool newSurface = surface != paintedSurface_ || surface->w != paintedWidth_ || surface->h != paintedHeight_;
+  if (newSurface) {
+    painter_.Forget();
+    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
     if (SDL_FillRect(surface, nullptr, black) != 0) ThrowSdlError("SDL_FillRect");
-  } else if (rect.width > 0 && rect.height > 0) {
+    paintedSurface_ = surface;
+    paintedWidth_ = surface->w;
+    paintedHeight_ = surface->h;
+    sendWholeSurface_ = true;
+  }
+  PictureRect changed;
+  if (haveShown_ && rect.width > 0 && rect.height > 0) {
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) ThrowSdlError("SDL_LockSurface");
     auto* const origin = static_cast<std::uint8_t*>(surface->pixels) +
                          static_cast<std::ptrdiff_t>(rect.y) * surface->pitch + static_cast<std::ptrdiff_t>(rect.x) * 4;
-    painter_.Paint(shown_, ColoursFor(shownPalette_, surface->format), origin, surface->pitch, rect.width, rect.height);
+    changed = painter_.PaintChanges(shown_, ColoursFor(shownPalette_, surface->format), origin, surface->pitch,
+                                    rect.width, rect.height);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   }
-  if (SDL_UpdateWindowSurface(window_.get()) != 0) ThrowSdlError("SDL_UpdateWindowSurface");
+  if (sendWholeSurface_) {
+    if (SDL_UpdateWindowSurface(window_.get()) != 0) ThrowSdlError("SDL_UpdateWindowSurface");
+    sendWholeSurface_ = false;
+  } else if (changed.width > 0 && changed.height > 0) {
+    const SDL_Rect sent{rect.x + changed.x, rect.y + changed.y, changed.width, changed.height};
+    if (SDL_UpdateWindowSurfaceRects(window_.get(), &sent, 1) != 0) ThrowSdlError("SDL_UpdateWindowSurfaceRects");
+  }
 }
 
 }  // namespace platform::sdl

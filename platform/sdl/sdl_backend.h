@@ -22,6 +22,8 @@
 #include "platform/sdl/key_translation.h"
 #include "platform/sdl/picture_fit.h"
 #include "platform/sdl/picture_painter.h"
+#include "platform/sdl/pump_ticker.h"
+#include "platform/sdl/renderer_probe.h"
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/window_video.h"
 #include "platform/stop_signals.h"
@@ -65,6 +67,9 @@ class SdlBackend final : public Backend {
   // Puts a message in the title for a few seconds.
   void ShowMessage(const std::string& message);
   bool RecordsVideo() const { return windowVideo_.Recording(); }
+  // The ticker that asks for the event pump, held while the window waits and
+  // looks at the events itself (null: none).
+  void HoldWhileWaiting(PumpTicker* ticker) { ticker_ = ticker; }
 
  private:
   void HandleEvent(Machine& machine, const SDL_Event& event);
@@ -80,15 +85,20 @@ class SdlBackend final : public Backend {
   void CheckInterrupt();
 
   void ChooseRenderer(Uint32 flags);
+  void PaintOnSurface();
   void Present(Machine& machine);
   void WaitForTick(Machine& machine);
   void Upload(const ScreenPicture& picture, const std::array<Rgb, 16>& palette);
+  // shown_ holds a new picture, in these colours.
+  void Shown(const std::array<Rgb, 16>& palette);
   void Redraw();
   void RedrawWithRenderer();
   void RedrawOnSurface();
   void OutputSize(int& width, int& height) const;
   PictureRect ShownRect() const;
 
+  // Asked before SDL starts here, so that the child shares nothing with it.
+  RendererKind probed_;
   VideoSubsystem video_;
   WindowPtr window_;
   RendererPtr renderer_;
@@ -97,12 +107,18 @@ class SdlBackend final : public Backend {
   CountingMouseDriver& mouse_;
   const StopSignals* stopSignals_;
 
+  PumpTicker* ticker_ = nullptr;
   PicturePainter painter_;
   ScreenPicture shown_{};
   std::array<Rgb, 16> shownPalette_ = kDefaultPalette;
   ScreenPicture scratch_{};
   bool haveShown_ = false;
   bool textureStale_ = true;
+  // The surface painted last, and whether the window must be sent all of it.
+  const SDL_Surface* paintedSurface_ = nullptr;
+  int paintedWidth_ = 0;
+  int paintedHeight_ = 0;
+  bool sendWholeSurface_ = true;
   std::uint64_t presentCount_ = 0;
 
   bool focused_ = false;

@@ -23,6 +23,7 @@ SdlSession::SdlSession(const WindowSettings& settings, std::string commandLine,
       machine_(backend_, &ProgramMouse(), commandLine) {
   if (recorder_) recorder_->WriteHeader(commandLine, settings.mousePresent);
   ticker_.emplace(machine_.keyTrap);
+  window_.HoldWhileWaiting(&*ticker_);
 }
 
 OutputFile SdlSession::OpenRecording(const WindowSettings& settings) {
@@ -57,6 +58,7 @@ MouseDriver& SdlSession::ProgramMouse() {
 }
 
 std::vector<std::string> SdlSession::Finish(std::ostream& terminal, const RunEnd& end) {
+  window_.HoldWhileWaiting(nullptr);
   ticker_.reset();
   std::vector<std::string> lost;
   if (end.cause == StopCause::ProgramEnd && machine_.display.Mode() == ScreenMode::Text) {

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The window's cost on the processor-painted path, for one or more builds side
+# by side:
+#   tools/measure_window.sh VIEWER...     (e.g. an old build's and a new one's)
+# Each viewer runs in its own Xvfb (no graphics card: the picture is painted
+# on the processor) at 60 Hz with the carpet showing, once in a 640 x 480 and
+# once in a 1280 x 960 window, the viewers taking turns; for each it prints
+# the viewer process's own utime + stime over 10 s as a share of one core,
+# its resident memory and its threads at the end. Rounds: KEL_ROUNDS (3);
+# seconds a sample: KEL_SECONDS (10).
+# Needs Xvfb and xdotool. Speed is measured here, never in a test.
+set -euo pipefail
+[ $# -ge 1 ] || { echo "usage: $0 VIEWER..." >&2; exit 2; }
+rounds=${KEL_ROUNDS:-3}
+seconds=${KEL_SECONDS:-10}
+ticks=$(getconf CLK_TCK)
+work=$(mktemp -d)
+xvfb_pid="" viewer_pid=""
+cleanup() {
+  [ -n "$viewer_pid" ] && kill "$viewer_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+# measure VIEWER SCREEN: prints "PERCENT RSS_KB THREADS".
+measure() {
+  local viewer=$1 screen=$2 before after
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  exec 3>&-
+  for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+  export DISPLAY=":$(cat "$work/display")"
+  KELMORANDITE_HZ=60 "$viewer" : >/dev/null 2>&1 &
+  viewer_pid=$!
+  timeout 10 xdotool search --sync --onlyvisible --name '^Kelmorandite' >/dev/null
+  sleep 1
+  xdotool key space # ends the help screen; the carpet is the first object
+  sleep 2
+  before=$(cpu_ticks "$viewer_pid")
+  sleep "$seconds"
+  after=$(cpu_ticks "$viewer_pid")
+  echo "$(echo "($after - $before) * 100 / $ticks / $seconds" | bc -l)" \
+    "$(awk '/^VmRSS/ { print $2 }' "/proc/$viewer_pid/status")" \
+    "$(awk '/^Threads/ { print $2 }' "/proc/$viewer_pid/status")"
+  kill "$viewer_pid"
+  wait "$viewer_pid" 2>/dev/null || true
+  viewer_pid=""
+  kill "$xvfb_pid"
+  wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=""
+  rm -f "$work/display"
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# A 1024 x 768 screen opens a 640 x 480 window, a 1280 x 1024 one 1280 x 960.
+sizes=("640x480:1024x768" "1280x960:1280x1024")
+for ((round = 0; round < rounds; round++)); do
+  for size in "${sizes[@]}"; do
+    index=0
+    for viewer in "$@"; do
+      index=$((index + 1))
+      measure "$viewer" "${size#*:}" >>"$work/$index-${size%%:*}"
+    done
+  done
+done
+
+index=0
+for viewer in "$@"; do
+  index=$((index + 1))
+  echo "$viewer"
+  for size in "${sizes[@]}"; do
+    file="$work/$index-${size%%:*}"
+    printf '  %-9s %5.2f %% of one core (rounds: %s), %d MB resident, %d threads\n' "${size%%:*}" \
+      "$(cut -d' ' -f1 "$file" | median)" "$(cut -d' ' -f1 "$file" | xargs printf '%.1f ')" \
+      "$(($(cut -d' ' -f2 "$file" | median | cut -d. -f1) / 1024))" "$(cut -d' ' -f3 "$file" | median | cut -d. -f1)"
+  done
+done
