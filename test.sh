@@ -2,14 +2,17 @@
 # Builds everything and passes every test: ./test.sh
 #   1. the ordinary build, warnings as errors: all tests (the soak of a
 #      million frames included) and a short benchmark run
-#   2. the address and undefined-behaviour sanitizer build: all tests but the soak
-#   3. a -march=native build: the golden runs, which must match bit for bit
-#   4. the fuzz targets (clang), 20 s each
+#   2. the browser build (Emscripten): the golden runs through its runner
+#      under node, a long run against the native runner, and the site in
+#      headless chromium
+#   3. the address and undefined-behaviour sanitizer build: all tests but the soak
+#   4. a -march=native build: the golden runs, which must match bit for bit
+#   5. the fuzz targets (clang), 20 s each
 # and, before all of it, that the sources keep the layout of .clang-format.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/packages.sh
-tools/ensure_packages.sh "${test_packages[@]}" "${fuzz_packages[@]}"
+tools/ensure_packages.sh "${test_packages[@]}" "${fuzz_packages[@]}" "${browser_packages[@]}"
 jobs=$(nproc)
 
 step() { printf '\n=== %s\n' "$*"; }
@@ -23,6 +26,11 @@ cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600
 step "benchmarks run"
 build/kelmorandite-bench --benchmark_min_time=0.01 >/dev/null
+
+step "browser build: the golden runs under node, the page in chromium"
+# The ordinary build lends its build-time tools and its runner.
+KEL_HOST_BUILD=build ./web.sh >/dev/null
+ctest --test-dir build-web --output-on-failure -j"$jobs" --timeout 600 --no-tests=error
 
 step "sanitizer build (address, undefined)"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEL_WERROR=ON -DKEL_SANITIZE=ON -DKEL_BENCH=OFF >/dev/null

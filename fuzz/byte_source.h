@@ -4,11 +4,12 @@
 // infinities, NaN, huge and tiny numbers, the 16-bit limits, halves that
 // round to even). Past the end every read gives 0.
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+
+#include "platform/bit_cast.h"
 
 namespace fuzz {
 
@@ -79,7 +80,7 @@ class ByteSource {
     constexpr std::size_t kSpecialCount = sizeof kSpecial / sizeof kSpecial[0];
     const std::uint8_t kind = Byte();
     if (kind < 96) return kSpecial[kind % kSpecialCount];
-    if (kind < 160) return std::bit_cast<float>(Long());
+    if (kind < 160) return platform::BitCast<float>(Long());
     return static_cast<float>(Int16()) / static_cast<float>(1 + (kind & 7));
   }
 

@@ -1,10 +1,10 @@
 #include "scene/carpet.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
 
+#include "platform/bit_cast.h"
 #include "platform/numeric.h"
 #include "scene/grid_sweep.h"
 #include "scene/in_range.h"
@@ -13,7 +13,7 @@
 namespace scene {
 namespace {
 
-static_assert(std::bit_cast<std::uint32_t>(kWavePhaseStep) == 0x3947BA90u);
+static_assert(platform::BitCast<std::uint32_t>(kWavePhaseStep) == 0x3947BA90u);
 
 // Where the phase is taken back by whole turns: below 128 a phase step is
 // still held to within 0.2 % of its value; from 128 on it rounds to 12 units

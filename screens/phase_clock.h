@@ -3,16 +3,16 @@
 // frame. In single precision the phases come out 31, 62, 63, 62, ... frames
 // long; those exact frame numbers are part of the sequences.
 
-#include <bit>
 #include <cstdint>
 
+#include "platform/bit_cast.h"
 #include "platform/numeric.h"
 
 namespace screens {
 
 struct PhaseClock {
   // The single nearest to 0.016.
-  static constexpr float kStep = std::bit_cast<float>(std::uint32_t{0x3C83126F});
+  static constexpr float kStep = platform::BitCast<float>(std::uint32_t{0x3C83126F});
   static_assert(kStep == 0.016f);
 
   float phaseClock = -1;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
+#include "platform/bit_cast.h"
 #include "platform/numeric.h"
 #include "scene/angle_sweep.h"
 #include "scene/in_range.h"
@@ -26,9 +26,9 @@ scene::ViewParameters InitialView() {
 }
 
 TEST(InitialView, HasTheStatedBitPatterns) {
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(2.3f), 0x40133333u);
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(-3.8999f), 0xC07997F6u);
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(3.1415926f), 0x40490FDAu);
+  EXPECT_EQ(platform::BitCast<std::uint32_t>(2.3f), 0x40133333u);
+  EXPECT_EQ(platform::BitCast<std::uint32_t>(-3.8999f), 0xC07997F6u);
+  EXPECT_EQ(platform::BitCast<std::uint32_t>(3.1415926f), 0x40490FDAu);
 }
 
 struct ProjectionCase {
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, AngleSweepOfPi,
 TEST(AngleSweep, WithTheSingleNearestToPiMakesOnlyTwentyPassesOfTenths) {
   float counter = 0;
   int passes = 0;
-  for (scene::AngleSweep sweep(counter, std::bit_cast<float>(0x40490FDBu), 10); sweep.Running(); sweep.Advance()) {
+  for (scene::AngleSweep sweep(counter, platform::BitCast<float>(0x40490FDBu), 10); sweep.Running(); sweep.Advance()) {
     ++passes;
   }
   EXPECT_EQ(passes, 20);

@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/bit_cast.h"
 #include "platform/display.h"
 #include "platform/random_generator.h"
 #include "screens/phase_clock.h"
@@ -187,7 +188,7 @@ std::vector<int> PhaseChanges(std::int32_t phaseCount, int frames) {
 TEST(PhaseClockTest, StartsAtMinusOneAndStepsByTheSingleNearestTo0_016) {
   PhaseClock clock;
   EXPECT_EQ(clock.phaseClock, -1.0f);
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(PhaseClock::kStep), 0x3C83126Fu);
+  EXPECT_EQ(platform::BitCast<std::uint32_t>(PhaseClock::kStep), 0x3C83126Fu);
   clock.Advance();
   EXPECT_EQ(clock.phaseClock, -1.0f + 0.016f);
   EXPECT_EQ(clock.Phase(4), -1);

@@ -66,7 +66,11 @@ if ! cmp -s "$actual_hashes" "$dir/$name.hashes"; then
     shots+=(--shot "$png:$out/$name-$png.actual.png")
     echo "     reference picture of frame $png: $out/$name-$png.expected.png beside $out/$name-$png.actual.png"
   done
-  [ ${#shots[@]} -gt 0 ] && "$replay" "${case_options[@]}" --script "$dir/$name.script" "${shots[@]}" >/dev/null 2>&1
+  if [ ${#shots[@]} -gt 0 ]; then
+    shot_errors=$("$replay" "${case_options[@]}" --script "$dir/$name.script" "${shots[@]}" 2>&1 >/dev/null)
+    [[ "$shot_errors" == *"writes no pictures"* ]] &&
+      echo "     (this build of the runner writes no pictures: the native runner makes them)"
+  fi
 fi
 
 if ! cmp -s "$actual_text" "$dir/$name.text"; then

@@ -11,18 +11,16 @@
 #include "platform/quoted_text.h"
 #include "platform/run_end.h"
 #include "platform/stop_signals.h"
+#include "tools/replay/replay_end.h"
 #include "tools/replay/replay_options.h"
 #include "tools/replay/run_recorder.h"
 #include "tools/replay/run_video.h"
 
 namespace {
 
-constexpr int kStatusUsage = 2;
-constexpr int kStatusScriptRanOut = 3;
+using replay::kStatusScriptRanOut;
+using replay::kStatusUsage;
 constexpr int kStatusOutputLost = replay::kStatusOutputFailed;
-// A run with no --frames whose script has run out while the program keeps
-// going (the viewer never waits) stops after this many further page copies.
-constexpr std::uint64_t kIdlePageCopyLimit = 100000;
 
 void Report(const std::string& message) { std::cerr << "kelmorandite-replay: " << message << '\n'; }
 
@@ -45,7 +43,7 @@ int RunReplay(const replay::ReplayOptions& options, const platform::StopSignals&
     try {
       events = platform::ParseScript(text);
     } catch (const platform::ScriptError& bad) {
-      Report(platform::Escaped(*options.scriptFile) + ", " + bad.what());
+      std::cerr << replay::ScriptRefusal(*options.scriptFile, bad) << '\n';
       return kStatusUsage;
     }
   }
@@ -67,9 +65,7 @@ int RunReplay(const replay::ReplayOptions& options, const platform::StopSignals&
     return opened == replay::RunRecorder::OpenResult::SharedFile ? kStatusUsage : kStatusOutputLost;
   }
 
-  app::ScriptedRunLimits limits;
-  limits.frameLimit = options.frameLimit;
-  if (!options.frameLimit) limits.idlePageCopies = kIdlePageCopyLimit;
+  const app::ScriptedRunLimits limits = replay::ReplayLimits(options.frameLimit);
   // The page copy is written whole before any stop, so that every output
   // ends on the same frame.
   const app::ScriptedRunResult result = run.Run(limits, [&](std::uint64_t pageCopies) {

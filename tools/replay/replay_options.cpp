@@ -114,6 +114,7 @@ ReplayOptions ParseReplayOptions(const std::vector<std::string>& arguments) {
       SetOnce(options.frameLimit, frames, option);
     } else if (option == "--shot") {
       const std::string& shot = value();
+      if (!kWritesPictures) throw UsageError("--shot: " + std::string(kNoPicturesInThisBuild));
       const std::size_t colon = shot.find(':');
       if (colon == std::string::npos || colon + 1 == shot.size()) {
         throw UsageError("--shot needs N:FILE or end:FILE, not " + Quoted(shot));

@@ -43,6 +43,15 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The browser build of the runner has no PNG library and writes no pictures.
+#if defined(__EMSCRIPTEN__)
+inline constexpr bool kWritesPictures = false;
+#else
+inline constexpr bool kWritesPictures = true;
+#endif
+inline constexpr const char* kNoPicturesInThisBuild =
+    "this build of the runner writes no pictures (the native one does)";
+
 // Throws UsageError for anything it cannot take.
 ReplayOptions ParseReplayOptions(const std::vector<std::string>& arguments);
 

@@ -3,8 +3,9 @@
 #include <cstdio>
 #include <string_view>
 
+#if !defined(__EMSCRIPTEN__)
 #include "platform/headless/png_writer.h"
-#include "platform/picture_hash.h"
+#endif
 #include "platform/quoted_text.h"
 #include "platform/screen_picture.h"
 
@@ -19,14 +20,23 @@ std::string Real(float value) {
   return text;
 }
 
-std::string Hex(std::uint64_t value) {
-  char text[20];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
-  return text;
-}
-
 std::string ShotOption(const Shot& shot) {
   return "--shot " + (shot.frame ? std::to_string(*shot.frame) : std::string("end")) + ":";
+}
+
+// The shown picture as an indexed PNG.
+bool WritePicture(platform::OutputFile& file, const platform::Display& display, std::string& error) {
+#if defined(__EMSCRIPTEN__)
+  // The option parser refuses --shot in this build; nothing gets here.
+  static_cast<void>(file);
+  static_cast<void>(display);
+  error = kNoPicturesInThisBuild;
+  return false;
+#else
+  const platform::ScreenPicture picture = platform::RenderScreen(display);
+  return platform::WriteIndexedPngTo(file, picture.data(), platform::Display::kWidth, platform::Display::kHeight,
+                                     error);
+#endif
 }
 
 }  // namespace
@@ -80,9 +90,7 @@ bool RunRecorder::AfterPageCopy(std::uint64_t pageCopies) {
   bool good = true;
   if (state_.IsOpen()) good = state_.Write(StateLine(pageCopies)) && good;
   if (hashes_.IsOpen()) {
-    const std::uint64_t frameHash = platform::PictureHash(machine_.display);
-    runHash_ = platform::ChainHash(runHash_, frameHash);
-    good = hashes_.Write(std::to_string(pageCopies) + ' ' + Hex(frameHash) + '\n') && good;
+    good = hashes_.Write(hashLog_.FrameLine(pageCopies, machine_.display)) && good;
   }
   for (ShotOutput& output : shots_) {
     if (output.shot.frame == pageCopies && !output.taken) TakeShot(output);
@@ -116,10 +124,8 @@ std::string RunRecorder::TextScreen() const {
 
 void RunRecorder::TakeShot(ShotOutput& output) {
   output.taken = true;
-  const platform::ScreenPicture picture = platform::RenderScreen(machine_.display);
   std::string error;
-  if (!platform::WriteIndexedPngTo(output.file, picture.data(), platform::Display::kWidth, platform::Display::kHeight,
-                                   error)) {
+  if (!WritePicture(output.file, machine_.display, error)) {
     output.file.Abandon();
     failures_.push_back(error);
     return;
@@ -148,7 +154,7 @@ std::vector<std::string> RunRecorder::Finish(std::uint64_t pageCopies) {
     Commit(text_);
   }
   if (hashes_.IsOpen()) {
-    hashes_.Write("run " + Hex(runHash_) + '\n');
+    hashes_.Write(hashLog_.RunLine());
     Commit(hashes_);
   }
   if (state_.IsOpen()) Commit(state_);

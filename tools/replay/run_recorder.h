@@ -12,6 +12,7 @@
 #include "app/program.h"
 #include "platform/machine.h"
 #include "platform/output_file.h"
+#include "tools/replay/hash_log.h"
 #include "tools/replay/replay_options.h"
 
 namespace replay {
@@ -53,7 +54,7 @@ class RunRecorder {
   platform::OutputFile hashes_;
   platform::OutputFile text_;
   std::vector<ShotOutput> shots_;
-  std::uint64_t runHash_ = 0;
+  HashLog hashLog_;
   std::vector<std::string> failures_;
 };
 

@@ -1,0 +1,26 @@
+#pragma once
+// Where the 640 x 350 picture goes on the page. The EGA monitor showed it at
+// 4:3; the page keeps that shape, centred on black, as large as whole device
+// pixels allow: 640 x 480 device pixels times the largest whole number that
+// fits, so that every column of the picture is the same number of device
+// pixels wide and nothing is smoothed. A page smaller than 640 x 480 device
+// pixels gets the largest 4:3 rectangle it holds.
+
+namespace platform::web {
+
+struct PagePlacement {
+  int scale = 0;  // whole multiple of 640 x 480; 0 when the page is smaller than that
+  // The picture on the page in device pixels.
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+
+  bool operator==(const PagePlacement&) const = default;
+};
+
+// `deviceWidth` x `deviceHeight`: the page's size in device pixels (its CSS
+// size times the device pixel ratio, rounded).
+PagePlacement PlacePicture(int deviceWidth, int deviceHeight);
+
+}  // namespace platform::web

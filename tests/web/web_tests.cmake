@@ -1,0 +1,13 @@
+# The browser build's own checks, beside its golden runs.
+
+# The runner under node against the native runner, far beyond the golden runs.
+add_test(NAME golden.long-run-agrees-with-the-native-runner
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/agrees_with_native.sh ${KEL_HOST_BUILD}/kelmorandite-replay
+                 ${kel_golden_replay} ${CMAKE_BINARY_DIR}/agreement)
+set_tests_properties(golden.long-run-agrees-with-the-native-runner PROPERTIES LABELS golden)
+
+# The site in headless chromium (label browser).
+add_test(NAME browser.page
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_browser_test.sh ${CMAKE_BINARY_DIR}/site
+                 ${KEL_HOST_BUILD}/kelmorandite-replay ${PROJECT_SOURCE_DIR}/tests/golden ${CMAKE_BINARY_DIR}/browser-test)
+set_tests_properties(browser.page PROPERTIES LABELS browser TIMEOUT 600)
