@@ -227,7 +227,13 @@ bool OutputFile::CommitAsNew(const std::function<std::string(int)>& nameFor, int
     const std::string name = nameFor(number);
     const std::string target = folder_ + "/" + name;
     // Neither call follows a link at the target, and neither replaces anything.
+#if defined(__EMSCRIPTEN__)
+    // The browser build's C library has no renameat2: the link below serves.
+    errno = ENOSYS;
+    int result = -1;
+#else
     int result = renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+#endif
     if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
       result = link(temporary_.c_str(), target.c_str());
       if (result == 0) unlink(temporary_.c_str());
