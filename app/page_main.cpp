@@ -64,8 +64,8 @@ int ReplayInPage(const std::vector<std::string>& arguments) {
     }
     try {
       events = platform::ParseScript(text);
-    } catch (const platform::ScriptError& error) {
-      Say(replay::ScriptRefusal(*options.scriptFile, error));
+    } catch (const platform::ScriptError& bad) {
+      Say(replay::ScriptRefusal(*options.scriptFile, bad));
       return replay::kStatusUsage;
     }
   }
