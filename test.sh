@@ -12,6 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/packages.sh
+source tools/build_options.sh
 tools/ensure_packages.sh "${test_packages[@]}" "${fuzz_packages[@]}" "${browser_packages[@]}"
 jobs=$(nproc)
 
@@ -21,9 +22,9 @@ step "source format (.clang-format)"
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
 step "ordinary build"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEL_WERROR=ON >/dev/null
+cmake -S . -B build "${test_options[@]}" >/dev/null
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600
+ctest --test-dir build "${ctest_options[@]}" -j"$jobs" --timeout 600
 step "benchmarks run"
 build/kelmorandite-bench --benchmark_min_time=0.01 >/dev/null
 
@@ -33,16 +34,17 @@ KEL_HOST_BUILD=build ./web.sh >/dev/null
 ctest --test-dir build-web --output-on-failure -j"$jobs" --timeout 600 --no-tests=error
 
 step "sanitizer build (address, undefined)"
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEL_WERROR=ON -DKEL_SANITIZE=ON -DKEL_BENCH=OFF >/dev/null
+cmake -S . -B build-sanitize "${shared_options[@]}" -DKEL_WERROR=ON -DKEL_SANITIZE=ON -DKEL_TESTS=ON -DKEL_BENCH=OFF >/dev/null
 cmake --build build-sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j"$jobs" --timeout 900 -LE soak
+  ctest --test-dir build-sanitize "${ctest_options[@]}" -j"$jobs" --timeout 900 -LE soak
 
 step "native build (fused multiply-add within reach): golden runs"
-cmake -S . -B build-native -DCMAKE_BUILD_TYPE=Release -DKEL_WERROR=ON -DKEL_NATIVE=ON -DKEL_BENCH=OFF -DKEL_WINDOW=OFF >/dev/null
+cmake -S . -B build-native -DCMAKE_BUILD_TYPE=Release -DKEL_WERROR=ON -DKEL_SANITIZE=OFF -DKEL_NATIVE=ON -DKEL_FUZZ=OFF \
+  -DKEL_TESTS=ON -DKEL_BENCH=OFF -DKEL_WINDOW=OFF >/dev/null
 # Only the runner is needed for the golden runs.
 cmake --build build-native -j"$jobs" --target kelmorandite-replay
-ctest --test-dir build-native --output-on-failure -j"$jobs" -L golden --no-tests=error
+ctest --test-dir build-native "${ctest_options[@]}" -j"$jobs" -L golden
 
 step "fuzzing, 20 s a target"
 ./fuzz.sh 20

@@ -1,5 +1,6 @@
 // The viewer in a window: build/kelmorandite [command-line tail]. The words
-// after the program's name, joined with blanks, are the DOS command tail.
+// after the program's name, joined with blanks, are the DOS command tail;
+// a command line of exactly --help, -h or --version is answered instead.
 
 #include <signal.h>
 
@@ -7,8 +8,11 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/information_request.h"
 #include "app/program.h"
+#include "app/viewer_usage.h"
 #include "platform/run_end.h"
 #include "platform/sdl/sdl_error.h"
 #include "platform/sdl/sdl_session.h"
@@ -34,6 +38,10 @@ int main(int argc, char** argv) {
   // A closed pipe on standard output, or a recording FIFO whose reader quit,
   // is a failed write, reported, rather than a silent death.
   signal(SIGPIPE, SIG_IGN);
+  if (const auto answered = app::AnswerInformationRequest(std::vector<std::string>(argv + 1, argv + argc),
+                                                          "kelmorandite", app::kViewerUsage, std::cout, std::cerr)) {
+    return *answered;
+  }
   const platform::sdl::WindowSettings settings = platform::sdl::SettingsFromEnvironment();
   for (const std::string& warning : settings.warnings) std::cerr << "kelmorandite: " << warning << '\n';
 

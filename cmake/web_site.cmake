@@ -8,7 +8,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy ${kel_site_page} ${kel_site}/index.html
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE_DIR:kelmorandite>/kelmorandite.js
           $<TARGET_FILE_DIR:kelmorandite>/kelmorandite.wasm ${kel_site}/
-  COMMAND ${KEL_HOST_BUILD}/tools/make_icon ${kel_site}/kelmorandite.png
+  COMMAND ${KEL_HOST_BUILD}/tools/make_icon 128 ${kel_site}/kelmorandite.png
   DEPENDS kelmorandite ${kel_site_page} ${KEL_HOST_BUILD}/tools/make_icon
   COMMENT "Putting the site together in ${kel_site}")
 add_custom_target(kelmorandite_site ALL DEPENDS ${kel_site}/index.html)

@@ -5,6 +5,7 @@
 
 #include <iostream>
 
+#include "app/information_request.h"
 #include "app/scripted_run.h"
 #include "platform/headless/script.h"
 #include "platform/headless/script_file.h"
@@ -12,6 +13,7 @@
 #include "platform/run_end.h"
 #include "platform/stop_signals.h"
 #include "tools/replay/replay_end.h"
+#include "tools/replay/replay_help.h"
 #include "tools/replay/replay_options.h"
 #include "tools/replay/run_recorder.h"
 #include "tools/replay/run_video.h"
@@ -123,6 +125,11 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   const platform::StopSignals signals;
   std::vector<std::string> arguments(argv + 1, argv + argc);
+  const std::string help = std::string(replay::kUsage) + std::string(replay::kHelp);
+  if (const auto answered =
+          app::AnswerInformationRequest(arguments, "kelmorandite-replay", help, std::cout, std::cerr)) {
+    return *answered;
+  }
   try {
     return RunReplay(replay::ParseReplayOptions(arguments), signals);
   } catch (const replay::UsageError& error) {

@@ -1,0 +1,37 @@
+#pragma once
+// What `kelmorandite --help` prints: how to start the viewer and what the
+// window adds to the demo's own keys.
+
+#include <string_view>
+
+namespace app {
+
+inline constexpr std::string_view kViewerUsage =
+    "usage: kelmorandite [TAIL...]\n"
+    "       kelmorandite --help | -h | --version\n"
+    "\n"
+    "Shows the Kelmorandite 3D demo in a window. The words after the program's\n"
+    "name, joined with blanks, are the demo's command tail: a \":\" anywhere in it\n"
+    "skips the intro and the credits.\n"
+    "\n"
+    "The demo: any key leads on from the help screen; + steps to the next object,\n"
+    "- or = to the one before; the mouse pans; the left button turns view angles\n"
+    "1 and 3, the right button angles 1 and 2; the middle button (or left and right\n"
+    "together) zooms; F1 quits, through the credits.\n"
+    "\n"
+    "The window (the demo never sees these):\n"
+    "  click           gives the mouse to the window\n"
+    "  Alt+Enter       fullscreen on and off\n"
+    "  F12             screenshot kelmorandite-0001.png, ... in the current folder\n"
+    "  Ctrl+F10        gives the mouse back to the desktop\n"
+    "  close button    ends the run with status 0\n"
+    "\n"
+    "Environment:\n"
+    "  KELMORANDITE_HZ=RATE       pictures a second (default 60; 0: as fast as drawn)\n"
+    "  KELMORANDITE_NO_MOUSE=1    the mouse reset answers \"no driver\"\n"
+    "  KELMORANDITE_RECORD=FILE   writes the session's input as a script for\n"
+    "                             kelmorandite-replay\n"
+    "\n"
+    "Without a display, kelmorandite-replay runs the demo headless.\n";
+
+}  // namespace app

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The Debian package, made as the README says, installed into a scratch root
+# and used from there: its dependencies, the programs (their --version, and
+# the runner's pictures the same as the build's), the desktop entry, the
+# AppStream metadata, the icons and the manual pages. The same files installed
+# with `cmake --install` into a prefix of their own run from there too.
+#   tests/package_test.sh BUILD_DIR VERSION
+# Exit status 0 when every check passes, 77 (skipped) when a tool is missing.
+set -u
+build=$(realpath "${1:?usage: package_test.sh BUILD_DIR VERSION}")
+version=${2:?usage: package_test.sh BUILD_DIR VERSION}
+for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli man identify readelf; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIP: $tool is not installed (tools/packages.sh lists what the tests need)"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+pass() { echo "ok: $*"; }
+
+cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack failed"; }
+deb=$(ls "$work"/package/kelmorandite_"$version"_*.deb 2>/dev/null | head -1)
+[ -n "$deb" ] || fail "no kelmorandite_${version}_*.deb: $(ls "$work/package")"
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libsdl2-2.0-0 libpng16-16 libstdc++6 libc6; do
+  [[ "$depends" == *"$library "* ]] || fail "the package does not depend on $library: $depends"
+done
+pass "$(basename "$deb") depends on $depends"
+
+root=$work/root
+dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x failed"
+cd "$work" || fail "cannot enter $work"
+for program in kelmorandite kelmorandite-replay; do
+  answer=$(env -u LD_LIBRARY_PATH "$root/usr/bin/$program" --version) || fail "$program --version failed"
+  [ "$answer" = "$program $version" ] || fail "$program --version says \"$answer\""
+  if readelf -d "$root/usr/bin/$program" | grep -qE 'RPATH|RUNPATH'; then fail "$program looks for libraries in a build folder"; fi
+done
+pass "the installed programs answer --version with \"kelmorandite $version\" and need no build folder"
+
+printf '0 key space\n2 key +\n8 key f1\n' >"$work/demo.script"
+"$root/usr/bin/kelmorandite-replay" --tail : --script "$work/demo.script" --hashes "$work/installed.hashes" ||
+  fail "the installed runner failed"
+"$build/kelmorandite-replay" --tail : --script "$work/demo.script" --hashes "$work/built.hashes" || fail "the built runner failed"
+cmp -s "$work/installed.hashes" "$work/built.hashes" || fail "the installed runner shows other pictures than the built one"
+pass "the installed runner shows the built runner's pictures"
+
+desktop-file-validate "$root"/usr/share/applications/*.desktop || fail "desktop-file-validate"
+grep -qx 'Exec=kelmorandite' "$root"/usr/share/applications/*.desktop || fail "the desktop entry does not start kelmorandite"
+appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml >"$work/appstream.log" 2>&1 ||
+  { cat "$work/appstream.log"; fail "appstreamcli validate"; }
+pass "the desktop entry and the AppStream metadata validate"
+
+for size in 48 64 128 256; do
+  icon=$root/usr/share/icons/hicolor/${size}x${size}/apps/kelmorandite.png
+  [ "$(identify -format '%wx%h' "$icon" 2>/dev/null)" = "${size}x${size}" ] || fail "no ${size}x${size} icon"
+  # The carpet lights a good part of the icon's middle at every size.
+  lit=$(convert "$icon" -gravity center -crop 50%x50%+0+0 +repage -fill white +opaque black -format '%[fx:mean]' info:)
+  awk -v m="$lit" 'BEGIN { exit !(m > 0.2) }' || fail "the ${size}x${size} icon's middle is nearly black ($lit lit)"
+done
+pass "the icons are there in 48, 64, 128 and 256 pixels"
+
+for page in kelmorandite kelmorandite-replay; do
+  file=$root/usr/share/man/man6/$page.6.gz
+  [ -s "$file" ] || fail "no manual page $page(6)"
+  shown=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$file" 2>"$work/man.err") || fail "man cannot show $page(6)"
+  [ ! -s "$work/man.err" ] || fail "man warns about $page(6): $(cat "$work/man.err")"
+  [[ "$shown" == *"${page^^}(6)"* ]] || fail "$page(6) does not show its name"
+done
+pass "man shows both manual pages without a warning"
+
+cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "cmake --install failed"; }
+answer=$("$work/prefix/bin/kelmorandite" --version) || fail "the program installed with cmake --install does not start"
+[ "$answer" = "kelmorandite $version" ] || fail "installed with cmake --install, --version says \"$answer\""
+[ -s "$work/prefix/share/icons/hicolor/48x48/apps/kelmorandite.png" ] || fail "cmake --install left out the icons"
+pass "cmake --install --prefix gives a program that runs from there"
+echo "PASS: the Debian package and the install"
