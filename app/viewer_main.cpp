@@ -48,6 +48,11 @@ int main(int argc, char** argv) {
   std::unique_ptr<platform::sdl::SdlSession> session;
   try {
     session = std::make_unique<platform::sdl::SdlSession>(settings, CommandLine(argc, argv));
+  } catch (const platform::sdl::NoScreen& error) {
+    std::cerr << "kelmorandite: cannot open the window: " << error.what()
+              << "; set DISPLAY to a running X display, or use the headless runner kelmorandite-replay\n";
+    if (settings.debug) std::cerr << "kelmorandite: " << error.Detail() << '\n';
+    return kStatusNoWindow;
   } catch (const platform::sdl::SdlError& error) {
     std::cerr << "kelmorandite: cannot open a window: " << error.what() << '\n';
     return kStatusNoWindow;
@@ -70,5 +75,6 @@ int main(int argc, char** argv) {
     std::cerr << "kelmorandite: " << lost << '\n';
     if (status == 0) status = kStatusOutputLost;
   }
+  session->HoldEndScreen();
   return status;
 }

@@ -7,9 +7,9 @@
 # ImageMagick is missing, 1 on the first failed check.
 set -u
 viewer=$(realpath "${1:?usage: e2e_window.sh VIEWER}")
-for tool in Xvfb xdotool import convert; do
+for tool in Xvfb xdotool import convert xprop openbox; do
   if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed (the README's commands install xvfb, xdotool and imagemagick)"
+    echo "SKIP: $tool is not installed (the README's commands install xvfb, xdotool, imagemagick, x11-utils and openbox)"
     exit 77
   fi
 done
@@ -17,8 +17,12 @@ done
 work=$(mktemp -d)
 xvfb_pid=""
 viewer_pid=""
+desktop_pid=""
+wm_pid=""
 cleanup() {
   [ -n "$viewer_pid" ] && kill "$viewer_pid" 2>/dev/null
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
+  [ -n "$desktop_pid" ] && kill "$desktop_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
@@ -39,15 +43,24 @@ pass() { echo "ok: $*"; }
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 # ---------------------------------------------------------------- no display at all
-if env -u DISPLAY -u WAYLAND_DISPLAY "$viewer" >"$work/nodisplay.out" 2>"$work/nodisplay.err" </dev/null; then
-  fail "without a display the viewer ended with status 0"
-else
+# One line in plain words that says what to do, SDL's own account only when
+# asked for; a WAYLAND_DISPLAY left over from another session changes nothing.
+no_display() {  # no_display NAME LINES [VARIABLE=VALUE...]
+  local name=$1 lines=$2 status
+  shift 2
+  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$@" "$viewer" >"$work/$name.out" 2>"$work/$name.err" </dev/null
   status=$?
-  lines=$(wc -l <"$work/nodisplay.err")
-  [ "$status" -eq 1 ] || fail "without a display the status is $status, not 1"
-  [ "$lines" -eq 1 ] || fail "without a display the message has $lines lines, not one"
-  pass "no display: status 1 and one line: $(cat "$work/nodisplay.err")"
-fi
+  [ "$status" -eq 1 ] || fail "($name) without a display the status is $status, not 1"
+  [ "$(wc -l <"$work/$name.err")" -eq "$lines" ] || fail "($name) without a display the message is not $lines line(s)"
+  head -1 "$work/$name.err" | grep -q 'DISPLAY.*kelmorandite-replay' ||
+    fail "($name) the message does not say to set DISPLAY or use the headless runner"
+}
+no_display nodisplay 1
+grep -q SDL "$work/nodisplay.err" && fail "(no display) the message speaks SDL: $(cat "$work/nodisplay.err")"
+no_display stale-wayland 1 WAYLAND_DISPLAY=wayland-kelmorandite-none XDG_RUNTIME_DIR="$work"
+no_display debug 2 KELMORANDITE_DEBUG=1
+tail -1 "$work/debug.err" | grep -q 'SDL_Init' || fail "(KELMORANDITE_DEBUG=1) SDL's account is not given"
+pass "no display: status 1 and one line: $(cat "$work/nodisplay.err")"
 
 # ---------------------------------------------------------------- the X server
 exec 3>"$work/display"
@@ -62,6 +75,21 @@ export DISPLAY=":$(cat "$work/display")"
 window=""
 shot_index=0
 picture_w=0 picture_h=0 picture_x=0 picture_y=0
+window_w=0 window_h=0
+
+# fit_picture: the 4:3 picture inside the window, as the window fits it.
+fit_picture() {
+  local geometry
+  geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')
+  window_w=${geometry%x*}
+  window_h=${geometry#*x}
+  if [ $((window_w * 3)) -ge $((window_h * 4)) ]; then
+    picture_h=$window_h picture_w=$(((window_h * 4 + 1) / 3))
+  else
+    picture_w=$window_w picture_h=$(((window_w * 3 + 2) / 4))
+  fi
+  picture_x=$(((window_w - picture_w) / 2)) picture_y=$(((window_h - picture_h) / 2))
+}
 
 start_viewer() {  # start_viewer NAME [TAIL...]; standard output to $viewer_out when set
   local name=$1
@@ -72,17 +100,7 @@ start_viewer() {  # start_viewer NAME [TAIL...]; standard output to $viewer_out 
   window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Kelmorandite' 2>/dev/null | head -1)
   [ -n "$window" ] || fail "$name: no window titled Kelmorandite appeared"
   xdotool windowfocus --sync "$window" 2>/dev/null || true
-  local geometry width height
-  geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')
-  width=${geometry%x*}
-  height=${geometry#*x}
-  # The 4:3 picture inside the window, as the window fits it.
-  if [ $((width * 3)) -ge $((height * 4)) ]; then
-    picture_h=$height picture_w=$(((height * 4 + 1) / 3))
-  else
-    picture_w=$width picture_h=$(((width * 3 + 2) / 4))
-  fi
-  picture_x=$(((width - picture_w) / 2)) picture_y=$(((height - picture_h) / 2))
+  fit_picture
 }
 
 # stop_viewer NAME EXPECTED_STATUS SECONDS: the viewer must end by itself.
@@ -132,6 +150,20 @@ is_help() {  # light grey text on black, nothing else
     [ "$(count "$file" "$green")" -eq 0 ] && [ "$(count "$file" "$light_blue")" -eq 0 ]
 }
 is_viewer() { [ "$(count "$1" "$light_blue")" -gt 3000 ]; }
+# frame_whole FILE: each side of the viewer's frame box, columns 11 and 629,
+# rows 16 and 334 of the picture, stands where the layout puts it, whole
+# (at least half of the window pixels the side's picture pixels round to).
+frame_whole() {
+  local file=$1 side crop lit size
+  for side in "11 16 1 319" "629 16 1 319" "11 16 619 1" "11 334 619 1"; do
+    # shellcheck disable=SC2086
+    crop=$(crop_of $side)
+    lit=$(count "$file" "$light_blue" "$crop")
+    size=${crop%%+*}
+    [ "$lit" -ge $((${size%x*} * ${size#*x} / 2)) ] || return 1
+  done
+}
+title_has() { xdotool getwindowname "$window" 2>/dev/null | grep -q -- "$1"; }
 object_pixels() { count "$1" "$white" "$(object_area)"; }
 
 # wait_for SECONDS PREDICATE: shots until one satisfies it; prints that shot.
@@ -149,6 +181,8 @@ wait_for() {
 start_viewer full
 help=$(wait_for 5 is_help) || fail "the help screen did not show"
 pass "the help screen shows (light grey text on black)"
+title_has "click to take the mouse" || fail "before the mouse is taken the title does not say how: $(xdotool getwindowname "$window")"
+pass "the title says how to take the mouse: $(xdotool getwindowname "$window")"
 
 xdotool key space
 key_time=$SECONDS
@@ -178,6 +212,7 @@ pass "no OpenGL driver threads in the viewer ($(ls /proc/"$viewer_pid"/task | wc
 xdotool mousemove --window "$window" 640 480
 xdotool click 1
 sleep 0.3
+title_has "Ctrl+F10 releases the mouse" || fail "with the mouse taken the title is $(xdotool getwindowname "$window")"
 before=$(shot)
 trim_of() { convert "$1" -crop "$(object_area)" +repage -fill black +opaque "$white" -trim -format "%@" info: 2>/dev/null; }
 before_box=$(trim_of "$before")
@@ -297,10 +332,95 @@ start_viewer nomouse
 unset KELMORANDITE_NO_MOUSE
 wait_for 5 is_help >/dev/null || fail "(no mouse) the help screen did not show"
 xdotool key a
-stop_viewer nomouse 0 3
+# Started from a desktop launcher nobody sees standard output: the text
+# screen stays in the window, the title saying what ends it.
+for _ in $(seq 30); do title_has "closes the window" && break; sleep 0.1; done
+title_has "closes the window" || fail "(no mouse) the title does not say the program has ended: $(xdotool getwindowname "$window")"
+ended=$(shot) || fail "(no mouse) the window is gone"
+[ "$(count "$ended" "$grey")" -gt 200 ] || fail "(no mouse) the window does not show the text screen"
 grep -q "^Mouse NOT found (Check Mouse driver)$" "$work/nomouse.out" ||
   fail "(no mouse) the text screen on standard output lacks the message: $(cat "$work/nomouse.out")"
-pass "without a mouse the program ends with status 0 and its text screen on standard output"
+sleep 0.5
+kill -0 "$viewer_pid" 2>/dev/null || fail "(no mouse) the window closed by itself"
+pass "without a mouse the text screen stays in the window (title: $(xdotool getwindowname "$window")) and is on standard output"
+xdotool key space
+stop_viewer nomouse 0 3
+pass "a key closes it; the program's status 0 stands"
+
+# ---------------------------------------------------------------- Alt+Enter without a window manager
+# No window manager carries out the fullscreen request: the window covers the
+# screen itself, and the picture is laid out for the size it really has, each
+# time.
+start_viewer fullscreen ":"
+wait_for 5 is_help >/dev/null || fail "(fullscreen) the help screen did not show"
+xdotool key Return
+wait_for 5 is_viewer >/dev/null || fail "(fullscreen) the viewer did not come"
+opened="${window_w}x${window_h}"
+for turn in on off on off; do
+  xdotool key alt+Return
+  sleep 0.8
+  fit_picture
+  case "$turn" in
+    on) [ "${window_w}x${window_h}" = "1280x1024" ] || fail "(fullscreen $turn) the window is ${window_w}x${window_h}, not the screen's 1280x1024" ;;
+    off) [ "${window_w}x${window_h}" = "$opened" ] || fail "(fullscreen $turn) the window is ${window_w}x${window_h}, not $opened again" ;;
+  esac
+  laid_out=$(wait_for 2 frame_whole) || fail "(fullscreen $turn) the picture is not laid out for the ${window_w}x${window_h} window"
+done
+pass "Alt+Enter on a bare X server: the whole screen and back, twice, the picture laid out for each size"
+
+# ---------------------------------------------------------------- a window made too small
+# Below 640 x 480 one-pixel lines would drop out: the window grows back to it,
+# window manager or not, and the frame box stays whole.
+xdotool windowsize "$window" 400 300
+sleep 0.8
+fit_picture
+[ "$window_w" -ge 640 ] && [ "$window_h" -ge 480 ] || fail "(small) the window stayed ${window_w}x${window_h}"
+wait_for 2 frame_whole >/dev/null || fail "(small) the frame box is not whole in the ${window_w}x${window_h} window"
+pass "a window made 400x300 comes back to ${window_w}x${window_h} with the frame box whole"
+xdotool key F1
+stop_viewer fullscreen 0 3
+
+# ---------------------------------------------------------------- a desktop with a window manager
+# A 2560 x 1440 screen under openbox, whose title bar and borders come on top
+# of the window: the first window, frame and all, stands on the screen, at a
+# whole multiple of 640 x 480; the window manager holds it to its least size.
+kill "$xvfb_pid" 2>/dev/null
+exec 3>"$work/desktop-display"
+Xvfb -displayfd 3 -screen 0 2560x1440x24 -nolisten tcp >"$work/xvfb-desktop.log" 2>&1 &
+desktop_pid=$!
+exec 3>&-
+for _ in $(seq 50); do [ -s "$work/desktop-display" ] && break; sleep 0.1; done
+[ -s "$work/desktop-display" ] || fail "the second Xvfb did not start: $(cat "$work/xvfb-desktop.log")"
+export DISPLAY=":$(cat "$work/desktop-display")"
+openbox >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "openbox did not start: $(cat "$work/openbox.log")"
+
+start_viewer desktop ":"
+sleep 0.5
+fit_picture
+extents=$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ')
+[ -n "$extents" ] || fail "(desktop) openbox gave the window no frame"
+IFS=, read -r frame_left frame_right frame_top frame_bottom <<<"$extents"
+position=$(xdotool getwindowgeometry "$window" | awk '/Position/ {print $2}')
+window_x=${position%,*} window_y=${position#*,}
+[ "$((window_y - frame_top))" -ge 0 ] && [ "$((window_y + window_h + frame_bottom))" -le 1440 ] &&
+  [ "$((window_x - frame_left))" -ge 0 ] && [ "$((window_x + window_w + frame_right))" -le 2560 ] ||
+  fail "(desktop) the ${window_w}x${window_h} window at $position with its frame ($extents) leaves the 2560x1440 screen"
+[ "${window_w}x${window_h}" = "1280x960" ] || fail "(desktop) the first window is ${window_w}x${window_h}, not 1280x960"
+pass "on a 2560x1440 desktop the first window is ${window_w}x${window_h} at $position, its frame ($extents) on the screen"
+
+xdotool windowsize "$window" 400 300
+sleep 0.5
+fit_picture
+[ "$window_w" -ge 640 ] && [ "$window_h" -ge 480 ] || fail "(desktop) the window manager let the window become ${window_w}x${window_h}"
+pass "the window manager keeps the window at ${window_w}x${window_h} or more"
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key space
+wait_for 5 frame_whole >/dev/null || fail "(desktop) the viewer did not come, its frame box whole, in the ${window_w}x${window_h} window"
+xdotool key F1
+stop_viewer desktop 0 3
 
 # ---------------------------------------------------------------- strange settings, links and sizes
 # A rate too slow to pace, a mouse switched "off" with a word that means on, a

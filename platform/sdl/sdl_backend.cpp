@@ -15,6 +15,7 @@
 #include "platform/output_file.h"
 #include "platform/run_end.h"
 #include "platform/sdl/sdl_error.h"
+#include "platform/sdl/x11_window_size.h"
 
 namespace platform::sdl {
 namespace {
@@ -24,8 +25,19 @@ using Clock = FramePacer::Clock;
 // A wait blocks on the event queue for at most this long before it looks at
 // Ctrl+C and the title again.
 constexpr int kWaitSliceMs = 100;
-constexpr int kMinimumWindowWidth = 320;
-constexpr int kMinimumWindowHeight = 240;
+// Below one whole step of the 4:3 picture, 640 x 480, some of its 640
+// columns or 350 rows would share a window pixel and one-pixel lines (the
+// frame box, the carpet, the text) would drop out; the window is never made
+// smaller.
+constexpr int kMinimumWindowWidth = kShownWidth;
+constexpr int kMinimumWindowHeight = kShownHeight;
+// How long a new window waits for the window manager to say how wide its
+// frame is; without a window manager it never does.
+constexpr std::chrono::milliseconds kFrameWaitMs{60};
+// How long a fullscreen request is given to take effect.
+constexpr std::chrono::milliseconds kFullscreenWaitMs{250};
+// How often those two waits look again.
+constexpr std::chrono::milliseconds kLookAgainMs{2};
 constexpr int kLastScreenshotNumber = 9999;
 
 // The driver's button bits for SDL's buttons.
@@ -86,6 +98,7 @@ SdlBackend::SdlBackend(double frameRateHz, CountingMouseDriver& mouse, const Sto
                                  kShownHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
   if (!window_) ThrowSdlError("SDL_CreateWindow");
   SDL_SetWindowMinimumSize(window_.get(), kMinimumWindowWidth, kMinimumWindowHeight);
+  FitFrameOnDesktop(desktop, scale);
   shownTitle_ = kTitle;
 
   ChooseRenderer(VsyncFits(frameRateHz) ? SDL_RENDERER_PRESENTVSYNC : 0);
@@ -93,6 +106,30 @@ SdlBackend::SdlBackend(double frameRateHz, CountingMouseDriver& mouse, const Sto
   focused_ = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_INPUT_FOCUS) != 0;
   SDL_StartTextInput();
   Redraw();
+}
+
+// The desktop's usable area holds the window with its frame: the window
+// manager's title bar and borders are known only once the window is up, so
+// a window that would stand partly off the desktop with them is made a
+// whole step smaller and centred again.
+void SdlBackend::FitFrameOnDesktop(const SDL_Rect& desktop, int scale) {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  const Clock::time_point giveUp = Clock::now() + kFrameWaitMs;
+  for (;;) {
+    SDL_PumpEvents();
+    if (SDL_GetWindowBordersSize(window_.get(), &top, &left, &bottom, &right) == 0 && top + left + bottom + right > 0) {
+      break;
+    }
+    if (Clock::now() >= giveUp) return;  // no frame: the window fits as it is
+    std::this_thread::sleep_for(kLookAgainMs);
+  }
+  const int fitting = OpeningScale(desktop.w - left - right, desktop.h - top - bottom);
+  if (fitting >= scale) return;
+  const int width = kShownWidth * fitting;
+  const int height = kShownHeight * fitting;
+  SDL_SetWindowSize(window_.get(), width, height);
+  SDL_SetWindowPosition(window_.get(), desktop.x + left + (desktop.w - left - right - width) / 2,
+                        desktop.y + top + (desktop.h - top - bottom - height) / 2);
 }
 
 // A graphics card scales the small texture for nothing. Without one (SDL's
@@ -174,6 +211,29 @@ void SdlBackend::WaitForKey(Machine& machine) {
   }
 }
 
+void SdlBackend::HoldEndScreen(Machine& machine) {
+  RenderScreen(machine.display, scratch_);
+  Upload(scratch_, machine.display.Palette());
+  SetCapture(false);
+  holding_ = true;
+  UpdateTitle();
+  Redraw();
+  // Keys and clicks that came before the end are not the answer to it.
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
+  SDL_FlushEvents(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP);
+  for (;;) {
+    if (stopSignals_ != nullptr && stopSignals_->Raised() != 0) break;
+    UpdateTitle();
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, kWaitSliceMs) == 0) continue;
+    if (event.type == SDL_QUIT || event.type == SDL_MOUSEBUTTONDOWN) break;
+    if (event.type == SDL_KEYDOWN && event.key.repeat == 0) break;
+    if (event.type == SDL_WINDOWEVENT) HandleWindowEvent(event.window);
+  }
+  holding_ = false;
+}
+
 void SdlBackend::CheckInterrupt() {
   if (stopSignals_ == nullptr) return;
   if (const int signal = stopSignals_->Raised())
@@ -245,8 +305,12 @@ void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
       focused_ = false;
       SetCapture(false);
       break;
-    case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+      FollowRealSize();
+      sendWholeSurface_ = true;
+      Redraw();
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
       sendWholeSurface_ = true;
       Redraw();
       break;
@@ -280,6 +344,7 @@ void SdlBackend::SetCapture(bool on) {
   if (on == captured_) return;
   captured_ = on;
   if (on) {
+    everCaptured_ = true;
     relativeMode_ = SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
     if (!relativeMode_) {
       // No relative mode on this video driver: keep the pointer in the window
@@ -305,13 +370,82 @@ void SdlBackend::SetCapture(bool on) {
 
 void SdlBackend::ToggleFullscreen() {
   const bool on = !fullscreen_;
-  if (SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-    ShowMessage(std::string("fullscreen failed: ") + SDL_GetError());
-    return;
+  if (!on && coveringScreen_) {
+    UncoverScreen();
+  } else {
+    if (on) {
+      SDL_GetWindowPosition(window_.get(), &windowed_.x, &windowed_.y);
+      SDL_GetWindowSize(window_.get(), &windowed_.w, &windowed_.h);
+    }
+    if (SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+      ShowMessage(std::string("fullscreen failed: ") + SDL_GetError());
+      return;
+    }
+    if (on && !FullscreenTookEffect()) CoverScreen();
   }
   fullscreen_ = on;
   if (fullscreen_) SetCapture(true);
+  FollowRealSize();
   Redraw();
+}
+
+// Fullscreen is the window manager's to carry out. Where none does (a bare X
+// server) the window keeps its size while SDL takes it for the screen's.
+// A window manager may take a moment: it is given kFullscreenWaitMs.
+bool SdlBackend::FullscreenTookEffect() const {
+  SDL_Rect screen{};
+  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_.get())), &screen) != 0) return true;
+  const Clock::time_point giveUp = Clock::now() + kFullscreenWaitMs;
+  for (;;) {
+    int width = 0, height = 0;
+    if (!X11WindowSize(window_.get(), width, height)) return true;
+    int pixelWidth = 0, pixelHeight = 0;
+    SDL_GetWindowSizeInPixels(window_.get(), &pixelWidth, &pixelHeight);
+    if (width == pixelWidth && height == pixelHeight) return true;
+    if (Clock::now() >= giveUp) return false;
+    std::this_thread::sleep_for(kLookAgainMs);
+  }
+}
+
+// Without a window manager the window may place and size itself: a window
+// without a frame over the whole screen is what fullscreen would have been.
+void SdlBackend::CoverScreen() {
+  SDL_SetWindowFullscreen(window_.get(), 0);
+  SDL_Rect screen{};
+  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_.get())), &screen) != 0) return;
+  SDL_SetWindowBordered(window_.get(), SDL_FALSE);
+  SDL_SetWindowPosition(window_.get(), screen.x, screen.y);
+  SDL_SetWindowSize(window_.get(), screen.w, screen.h);
+  coveringScreen_ = true;
+}
+
+void SdlBackend::UncoverScreen() {
+  SDL_SetWindowSize(window_.get(), windowed_.w, windowed_.h);
+  SDL_SetWindowPosition(window_.get(), windowed_.x, windowed_.y);
+  SDL_SetWindowBordered(window_.get(), SDL_TRUE);
+  coveringScreen_ = false;
+}
+
+// The picture is laid out for the size SDL reports. Where that is not the
+// size the X server gives the window (a fullscreen request nobody carried
+// out, then taken back), SDL is told the real size, which it then reports;
+// and a window made smaller than the least size that shows every pixel of
+// the picture (no window manager holds it to its minimum) grows back to it.
+void SdlBackend::FollowRealSize() {
+  if ((SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0) return;
+  int pointWidth = 0, pointHeight = 0, pixelWidth = 0, pixelHeight = 0;
+  SDL_GetWindowSize(window_.get(), &pointWidth, &pointHeight);
+  SDL_GetWindowSizeInPixels(window_.get(), &pixelWidth, &pixelHeight);
+  int width = 0, height = 0;
+  if (X11WindowSize(window_.get(), width, height) && (width != pixelWidth || height != pixelHeight) &&
+      pixelWidth == pointWidth && pixelHeight == pointHeight) {
+    SDL_SetWindowSize(window_.get(), width, height);
+    SDL_GetWindowSize(window_.get(), &pointWidth, &pointHeight);
+  }
+  if (pointWidth < kMinimumWindowWidth || pointHeight < kMinimumWindowHeight) {
+    SDL_SetWindowSize(window_.get(), std::max(pointWidth, kMinimumWindowWidth),
+                      std::max(pointHeight, kMinimumWindowHeight));
+  }
 }
 
 // The picture is made whole in a file of its own, which then takes the first
@@ -365,7 +499,9 @@ std::string SdlBackend::Title() const {
   std::string title = kTitle;
   if (windowVideo_.Recording()) title += " - " + windowVideo_.Status();
   if (!message_.empty()) return title + " - " + message_;
+  if (holding_) return title + " - the program has ended: a key or a click closes the window";
   if (captured_ && !fullscreen_) return title + " - Ctrl+F10 releases the mouse";
+  if (!everCaptured_) return title + " - click to take the mouse";
   return title;
 }
 

@@ -50,6 +50,10 @@ class SdlBackend final : public Backend {
   // may have arrived.
   void WaitForKey(Machine& machine) override;
   void PageCopied(Machine& machine, int toPage) override;
+  // After the program has ended in text mode with text on the screen: that
+  // screen stays in the window, the title saying so, until a key, a click,
+  // the close button or Ctrl+C.
+  void HoldEndScreen(Machine& machine);
   void ScreenChanged(Machine& machine) override;
 
   // What the window is doing.
@@ -79,6 +83,11 @@ class SdlBackend final : public Backend {
   void Run(WindowCommand command);
   void SetCapture(bool on);
   void ToggleFullscreen();
+  bool FullscreenTookEffect() const;
+  void CoverScreen();
+  void UncoverScreen();
+  void FollowRealSize();
+  void FitFrameOnDesktop(const SDL_Rect& desktop, int scale);
   void TakeScreenshot();
   void ToggleVideo();
   void UpdateTitle();
@@ -125,6 +134,10 @@ class SdlBackend final : public Backend {
   bool captured_ = false;
   bool relativeMode_ = false;  // SDL's relative mode took; else a grab stands in
   bool fullscreen_ = false;
+  bool coveringScreen_ = false;  // fullscreen done by the window itself
+  SDL_Rect windowed_{};          // where the window was before fullscreen
+  bool everCaptured_ = false;
+  bool holding_ = false;      // the ended program's text screen stays up
   int buttons_ = 0;           // bit 0 left, bit 1 right, bit 2 middle
   int swallowedButtons_ = 0;  // presses that captured the mouse, until released
 

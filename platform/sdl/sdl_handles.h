@@ -22,8 +22,10 @@ using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
 using RendererPtr = std::unique_ptr<SDL_Renderer, RendererDeleter>;
 using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
 
-// SDL_Init of the video subsystem in the constructor (throws SdlError),
-// SDL_QuitSubSystem in the destructor; SDL counts nested holders itself.
+// SDL_Init of the video subsystem in the constructor (throws NoScreen when
+// there is no screen to open a window on, SdlError when a driver asked for
+// by SDL_VIDEODRIVER fails), SDL_QuitSubSystem in the destructor; SDL counts
+// nested holders itself.
 class VideoSubsystem {
  public:
   VideoSubsystem();

@@ -63,8 +63,10 @@ std::vector<std::string> SdlSession::Finish(std::ostream& terminal, const RunEnd
   std::vector<std::string> lost;
   if (end.cause == StopCause::ProgramEnd && machine_.display.Mode() == ScreenMode::Text) {
     errno = 0;
-    terminal << TerminalText(machine_.display.Text());
+    const std::string text = TerminalText(machine_.display.Text());
+    terminal << text;
     terminal.flush();
+    textLeft_ = !text.empty();
     if (!terminal) {
       lost.push_back(std::string("cannot write the text screen to standard output: ") +
                      (errno != 0 ? std::strerror(errno) : "the stream failed"));
@@ -76,6 +78,10 @@ std::vector<std::string> SdlSession::Finish(std::ostream& terminal, const RunEnd
     if (!recordingFile_.Commit(error)) lost.push_back("the recording is lost: " + error);
   }
   return lost;
+}
+
+void SdlSession::HoldEndScreen() {
+  if (textLeft_) window_.HoldEndScreen(machine_);
 }
 
 }  // namespace platform::sdl

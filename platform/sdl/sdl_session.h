@@ -44,6 +44,11 @@ class SdlSession {
   // each output that was lost.
   std::vector<std::string> Finish(std::ostream& terminal, const RunEnd& end);
 
+  // Then, when the program left text on the screen at its end, that screen
+  // stays in the window until a key, a click, the close button or a stop
+  // signal: started from a desktop, nobody reads standard output.
+  void HoldEndScreen();
+
  private:
   static OutputFile OpenRecording(const WindowSettings& settings);
   void RecordingLost();
@@ -62,6 +67,7 @@ class SdlSession {
   ObservedBackend backend_;
   Machine machine_;
   std::optional<PumpTicker> ticker_;
+  bool textLeft_ = false;  // the program ended with text on the screen
 };
 
 }  // namespace platform::sdl

@@ -44,6 +44,9 @@ WindowSettings SettingsFromEnvironment(const std::function<std::optional<std::st
   if (const auto record = lookUp("KELMORANDITE_RECORD"); record && !record->empty()) {
     settings.recordFile = *record;
   }
+  if (const auto debug = lookUp("KELMORANDITE_DEBUG"); debug && !debug->empty() && *debug != "0") {
+    settings.debug = true;
+  }
   return settings;
 }
 

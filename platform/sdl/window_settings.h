@@ -3,6 +3,7 @@
 //   KELMORANDITE_HZ=RATE       pictures a second (default 60; 0: unpaced)
 //   KELMORANDITE_NO_MOUSE=1    the mouse reset answers "absent"
 //   KELMORANDITE_RECORD=FILE   write the session's input as a runner script
+//   KELMORANDITE_DEBUG=1       SDL's own words beside the window's messages
 
 #include <functional>
 #include <optional>
@@ -15,6 +16,7 @@ struct WindowSettings {
   double frameRateHz = 60.0;
   bool mousePresent = true;
   std::optional<std::string> recordFile;
+  bool debug = false;
   // Values that could not be used, each a line for the user; the default
   // stands in their place.
   std::vector<std::string> warnings;
