@@ -49,7 +49,7 @@ if(TARGET kelmorandite)
                  ${kel_generated}/org.example.kelmorandite.metainfo.xml @ONLY)
 
   add_custom_target(kelmorandite_desktop_files DEPENDS ${kel_icons} ${kel_man_pages})
-  add_dependencies(kelmorandite kelmorandite_desktop_files)
+  add_dependencies(kelmorandite kelmorandite_desktop_files kelmorandite-replay)
 
   install(FILES ${PROJECT_SOURCE_DIR}/share/org.example.kelmorandite.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

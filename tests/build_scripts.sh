@@ -2,7 +2,8 @@
 # ./run.sh and ./test.sh share build/: configured as ./run.sh configures it and
 # then as ./test.sh does, the folder has tests to run (a test step that finds
 # none fails), and configured back as ./run.sh does, every source the viewer
-# needs keeps its compile command, so switching rebuilds nothing of it.
+# needs keeps its compile command, so switching rebuilds nothing of it; and
+# what ./run.sh builds is all that `cmake --install` needs.
 #   tests/build_scripts.sh SOURCE_DIR
 set -u
 source_dir=$(realpath "${1:?usage: build_scripts.sh SOURCE_DIR}")
@@ -34,3 +35,13 @@ changed=$(comm -23 "$work/run-again.commands" "$work/test.commands")
 [ -z "$changed" ] || fail "after ./test.sh, ./run.sh compiles these differently (a rebuild): $changed"
 [ -s "$work/run-again.commands" ] || fail "no compile commands to compare"
 echo "ok: and back as ./run.sh does, the viewer's $(wc -l <"$work/run-again.commands") compile commands are unchanged"
+
+# ./run.sh builds the viewer alone; whatever `cmake --install` installs must
+# come with it: the headless runner and the desktop files (icons, manual pages).
+echo 'set(GRAPHVIZ_CUSTOM_TARGETS TRUE)' >"$work/build/CMakeGraphVizOptions.cmake"
+(cd "$work/build" && cmake --graphviz=targets.dot . >/dev/null) || fail "cmake --graphviz failed"
+for needed in kelmorandite-replay kelmorandite_desktop_files; do
+  grep -q "// kelmorandite -> $needed\$" "$work/build/targets.dot" ||
+    fail "building the viewer does not build $needed, which the install needs"
+done
+echo "ok: building the viewer builds all that the install needs"
