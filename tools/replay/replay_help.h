@@ -23,6 +23,7 @@ inline constexpr std::string_view kHelp =
     "\n"
     "Exit status: the demo's own (0, or 255 after \"Illegal function call\"); 2 for\n"
     "a bad command line or script; 3 when the script runs out while the demo waits\n"
-    "for a key.\n";
+    "for a key; 4 when an output could not be written or a shot was not reached;\n"
+    "128 + N when signal N ended the run.\n";
 
 }  // namespace replay
