@@ -60,4 +60,6 @@ if(TARGET kelmorandite)
             RENAME kelmorandite.png)
   endforeach()
   install(FILES ${kel_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  # Debian keeps a package's licence as doc/PACKAGE/copyright.
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 endif()
