@@ -164,6 +164,13 @@ frame_whole() {
   done
 }
 title_has() { xdotool getwindowname "$window" 2>/dev/null | grep -q -- "$1"; }
+# dismiss_end_screen NAME: the program has ended in text mode; a key closes
+# the window that still shows its screen.
+dismiss_end_screen() {
+  for _ in $(seq 30); do title_has "closes the window" && break; sleep 0.1; done
+  title_has "closes the window" || fail "($1) the title does not say the program has ended: $(xdotool getwindowname "$window")"
+  xdotool key space
+}
 object_pixels() { count "$1" "$white" "$(object_area)"; }
 
 # wait_for SECONDS PREDICATE: shots until one satisfies it; prints that shot.
@@ -380,6 +387,67 @@ pass "a window made 400x300 comes back to ${window_w}x${window_h} with the frame
 xdotool key F1
 stop_viewer fullscreen 0 3
 
+# ---------------------------------------------------------------- strange settings, links and sizes
+# A rate too slow to pace, a mouse switched "off" with a word that means on, a
+# dangling link where the first screenshot would go, and a window far larger
+# than anything is painted at: the session goes on through all of it.
+ln -s "$work/elsewhere.png" "$work/kelmorandite-0001.png"
+export KELMORANDITE_HZ=1e-12 KELMORANDITE_NO_MOUSE=false
+start_viewer hostile ":"
+unset KELMORANDITE_HZ KELMORANDITE_NO_MOUSE
+grep -q "KELMORANDITE_HZ=1e-12 is not 0 or a rate from 1 to 1000" "$work/hostile.err" ||
+  fail "(hostile) no warning for KELMORANDITE_HZ=1e-12"
+wait_for 5 is_help >/dev/null || fail "(hostile) the help screen did not show"
+xdotool key space
+wait_for 3 is_viewer >/dev/null || fail "(hostile) KELMORANDITE_NO_MOUSE=false took the mouse away"
+xdotool key F12
+for _ in $(seq 30); do [ -s "$work/kelmorandite-0002.png" ] && break; sleep 0.1; done
+[ -s "$work/kelmorandite-0002.png" ] || fail "(hostile) F12 saved no kelmorandite-0002.png beside the dangling link"
+[ ! -e "$work/elsewhere.png" ] || fail "(hostile) the screenshot was written through the dangling link"
+[ -L "$work/kelmorandite-0001.png" ] || fail "(hostile) the dangling link was replaced"
+pass "a rate too slow to pace is refused with a warning, NO_MOUSE=false keeps the mouse, F12 passes a dangling link by"
+opening=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')
+xdotool windowsize "$window" 23200 23200
+sleep 1
+kill -0 "$viewer_pid" 2>/dev/null || fail "(hostile) a window of 23200 x 23200 pixels ended the session"
+xdotool getwindowname "$window" | grep -q "too large to paint" ||
+  fail "(hostile) the title does not say the window is too large: $(xdotool getwindowname "$window")"
+xdotool windowsize "$window" "${opening%x*}" "${opening#*x}"
+sleep 0.5
+wait_for 3 is_viewer >/dev/null || fail "(hostile) the picture did not come back after the window was made smaller"
+xdotool key F1
+stop_viewer hostile 0 3
+pass "a window of 23200 x 23200 pixels does not end the session, and the picture comes back"
+
+# ---------------------------------------------------------------- outputs that cannot be written
+# The recording onto a full device and the text screen onto a full standard
+# output: both are reported, and the status says an output was lost.
+export KELMORANDITE_NO_MOUSE=1 KELMORANDITE_RECORD=/dev/full
+viewer_out=/dev/full start_viewer lost
+unset KELMORANDITE_NO_MOUSE KELMORANDITE_RECORD
+wait_for 5 is_help >/dev/null || fail "(lost) the help screen did not show"
+xdotool key a
+dismiss_end_screen lost
+stop_viewer lost 4 3
+grep -q "the recording is lost: cannot write /dev/full: No space left on device" "$work/lost.err" ||
+  fail "(lost) the lost recording was not reported"
+grep -q "cannot write the text screen to standard output: No space left on device" "$work/lost.err" ||
+  fail "(lost) the lost text screen was not reported"
+pass "a recording and a text screen onto a full device are reported, status 4"
+
+# A recording FIFO whose reader quits: a failed write, not a death by SIGPIPE.
+mkfifo "$work/recording.fifo"
+head -c 10 "$work/recording.fifo" >/dev/null &
+export KELMORANDITE_NO_MOUSE=1 KELMORANDITE_RECORD="$work/recording.fifo"
+start_viewer fifo
+unset KELMORANDITE_NO_MOUSE KELMORANDITE_RECORD
+wait_for 5 is_help >/dev/null || fail "(fifo) the help screen did not show"
+xdotool key a
+dismiss_end_screen fifo
+stop_viewer fifo 4 3
+grep -q "the recording is lost: .*Broken pipe" "$work/fifo.err" || fail "(fifo) the reader's going was not reported"
+pass "a recording FIFO whose reader quit is reported, status 4"
+
 # ---------------------------------------------------------------- a desktop with a window manager
 # A 2560 x 1440 screen under openbox, whose title bar and borders come on top
 # of the window: the first window, frame and all, stands on the screen, at a
@@ -421,64 +489,5 @@ xdotool key space
 wait_for 5 frame_whole >/dev/null || fail "(desktop) the viewer did not come, its frame box whole, in the ${window_w}x${window_h} window"
 xdotool key F1
 stop_viewer desktop 0 3
-
-# ---------------------------------------------------------------- strange settings, links and sizes
-# A rate too slow to pace, a mouse switched "off" with a word that means on, a
-# dangling link where the first screenshot would go, and a window far larger
-# than anything is painted at: the session goes on through all of it.
-ln -s "$work/elsewhere.png" "$work/kelmorandite-0001.png"
-export KELMORANDITE_HZ=1e-12 KELMORANDITE_NO_MOUSE=false
-start_viewer hostile ":"
-unset KELMORANDITE_HZ KELMORANDITE_NO_MOUSE
-grep -q "KELMORANDITE_HZ=1e-12 is not 0 or a rate from 1 to 1000" "$work/hostile.err" ||
-  fail "(hostile) no warning for KELMORANDITE_HZ=1e-12"
-wait_for 5 is_help >/dev/null || fail "(hostile) the help screen did not show"
-xdotool key space
-wait_for 3 is_viewer >/dev/null || fail "(hostile) KELMORANDITE_NO_MOUSE=false took the mouse away"
-xdotool key F12
-for _ in $(seq 30); do [ -s "$work/kelmorandite-0002.png" ] && break; sleep 0.1; done
-[ -s "$work/kelmorandite-0002.png" ] || fail "(hostile) F12 saved no kelmorandite-0002.png beside the dangling link"
-[ ! -e "$work/elsewhere.png" ] || fail "(hostile) the screenshot was written through the dangling link"
-[ -L "$work/kelmorandite-0001.png" ] || fail "(hostile) the dangling link was replaced"
-pass "a rate too slow to pace is refused with a warning, NO_MOUSE=false keeps the mouse, F12 passes a dangling link by"
-opening=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')
-xdotool windowsize "$window" 23200 23200
-sleep 1
-kill -0 "$viewer_pid" 2>/dev/null || fail "(hostile) a window of 23200 x 23200 pixels ended the session"
-xdotool getwindowname "$window" | grep -q "too large to paint" ||
-  fail "(hostile) the title does not say the window is too large: $(xdotool getwindowname "$window")"
-xdotool windowsize "$window" "${opening%x*}" "${opening#*x}"
-sleep 0.5
-wait_for 3 is_viewer >/dev/null || fail "(hostile) the picture did not come back after the window was made smaller"
-xdotool key F1
-stop_viewer hostile 0 3
-pass "a window of 23200 x 23200 pixels does not end the session, and the picture comes back"
-
-# ---------------------------------------------------------------- outputs that cannot be written
-# The recording onto a full device and the text screen onto a full standard
-# output: both are reported, and the status says an output was lost.
-export KELMORANDITE_NO_MOUSE=1 KELMORANDITE_RECORD=/dev/full
-viewer_out=/dev/full start_viewer lost
-unset KELMORANDITE_NO_MOUSE KELMORANDITE_RECORD
-wait_for 5 is_help >/dev/null || fail "(lost) the help screen did not show"
-xdotool key a
-stop_viewer lost 4 3
-grep -q "the recording is lost: cannot write /dev/full: No space left on device" "$work/lost.err" ||
-  fail "(lost) the lost recording was not reported"
-grep -q "cannot write the text screen to standard output: No space left on device" "$work/lost.err" ||
-  fail "(lost) the lost text screen was not reported"
-pass "a recording and a text screen onto a full device are reported, status 4"
-
-# A recording FIFO whose reader quits: a failed write, not a death by SIGPIPE.
-mkfifo "$work/recording.fifo"
-head -c 10 "$work/recording.fifo" >/dev/null &
-export KELMORANDITE_NO_MOUSE=1 KELMORANDITE_RECORD="$work/recording.fifo"
-start_viewer fifo
-unset KELMORANDITE_NO_MOUSE KELMORANDITE_RECORD
-wait_for 5 is_help >/dev/null || fail "(fifo) the help screen did not show"
-xdotool key a
-stop_viewer fifo 4 3
-grep -q "the recording is lost: .*Broken pipe" "$work/fifo.err" || fail "(fifo) the reader's going was not reported"
-pass "a recording FIFO whose reader quit is reported, status 4"
 
 echo "PASS: the viewer in a real X server"
