@@ -304,6 +304,9 @@ TEST(WindowSettings, ComeFromTheEnvironmentWithWarningsForValuesThatCannotBeUsed
   for (const char* no : {"0", "false", "No", "OFF"})
     EXPECT_TRUE(read({{"KELMORANDITE_NO_MOUSE", no}}).mousePresent) << no;
   for (const char* yes : {"1", "yes", "true"}) EXPECT_FALSE(read({{"KELMORANDITE_NO_MOUSE", yes}}).mousePresent) << yes;
+  EXPECT_FALSE(defaults.debug);
+  for (const char* no : {"0", "false", "No", "OFF"}) EXPECT_FALSE(read({{"KELMORANDITE_DEBUG", no}}).debug) << no;
+  for (const char* yes : {"1", "yes", "true"}) EXPECT_TRUE(read({{"KELMORANDITE_DEBUG", yes}}).debug) << yes;
   for (const double rate : {1.0, 70.5, 1000.0}) {
     EXPECT_EQ(read({{"KELMORANDITE_HZ", std::to_string(rate)}}).frameRateHz, rate) << rate;
   }

@@ -13,7 +13,8 @@ namespace {
 constexpr double kLowestRateHz = 1.0;
 constexpr double kHighestRateHz = 1000.0;
 
-// "0", "false", "no" and "off" (in any case) leave the mouse in place.
+// "0", "false", "no" and "off" (in any case) leave a switch off: the mouse in
+// place, SDL's account unsaid.
 bool SaysNo(const std::string& value) {
   std::string lower;
   for (const char c : value) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
@@ -44,7 +45,7 @@ WindowSettings SettingsFromEnvironment(const std::function<std::optional<std::st
   if (const auto record = lookUp("KELMORANDITE_RECORD"); record && !record->empty()) {
     settings.recordFile = *record;
   }
-  if (const auto debug = lookUp("KELMORANDITE_DEBUG"); debug && !debug->empty() && *debug != "0") {
+  if (const auto debug = lookUp("KELMORANDITE_DEBUG"); debug && !debug->empty() && !SaysNo(*debug)) {
     settings.debug = true;
   }
   return settings;
