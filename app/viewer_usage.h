@@ -23,6 +23,7 @@ inline constexpr std::string_view kViewerUsage =
     "  click           gives the mouse to the window\n"
     "  Alt+Enter       fullscreen on and off\n"
     "  F12             screenshot kelmorandite-0001.png, ... in the current folder\n"
+    "  Ctrl+F12        starts and stops a video, kelmorandite-0001.mp4, ... likewise\n"
     "  Ctrl+F10        gives the mouse back to the desktop\n"
     "  close button    ends the run with status 0\n"
     "\n"
