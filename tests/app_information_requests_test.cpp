@@ -59,7 +59,7 @@ std::string Slurp(const std::filesystem::path& file) {
 // Runs a program of the build folder with no display, no input and the given
 // arguments (already quoted for the shell).
 Answer RunWithoutDisplay(const std::string& program, const std::string& arguments, const std::string& name) {
-  const std::filesystem::path dir = std::filesystem::path(KEL_BINARY_DIR) / "proof-information";
+  const std::filesystem::path dir = std::filesystem::path(KEL_BINARY_DIR) / "information-requests";
   std::filesystem::create_directories(dir);
   const std::filesystem::path out = dir / (name + ".out");
   const std::filesystem::path errors = dir / (name + ".err");
