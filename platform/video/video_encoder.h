@@ -4,6 +4,11 @@
 // colours; written by FFmpeg's encoders and muxers. The file appears under
 // its name only once it is complete: until then it is a hidden partial file
 // beside it, removed again if the video cannot be finished.
+//
+// FFmpeg's libraries bring some 130 more shared libraries with them, which
+// would take a run of the headless runner from 4 ms to 50 ms even when it
+// writes no video; so the encoder lives in a module of its own, loaded by
+// the first Open.
 
 #include <memory>
 #include <string>
@@ -44,9 +49,10 @@ class VideoEncoder {
   long long PicturesAdded() const;
 
  private:
-  struct Streams;
-  explicit VideoEncoder(std::unique_ptr<Streams> streams);
-  std::unique_ptr<Streams> streams_;
+  struct Module;
+  VideoEncoder(std::unique_ptr<Module> module, void* video);
+  std::unique_ptr<Module> module_;
+  void* video_;  // the module's encoder
 };
 
 }  // namespace platform::video

@@ -10,15 +10,16 @@ constexpr const char* kNoVideos = "this build writes no videos (the native one d
 
 }  // namespace
 
-struct VideoEncoder::Streams {};
+struct VideoEncoder::Module {};
 
 std::unique_ptr<VideoEncoder> VideoEncoder::Open(const VideoSettings&, std::string& error, bool*) {
   error = kNoVideos;
   return nullptr;
 }
 
-VideoEncoder::VideoEncoder(std::unique_ptr<Streams> streams) : streams_(std::move(streams)) {}
-VideoEncoder::~VideoEncoder() = default;
+VideoEncoder::VideoEncoder(std::unique_ptr<Module> module, void* video) : module_(std::move(module)), video_(video) {}
+// Never made, since Open refuses every video; the field is the native build's.
+VideoEncoder::~VideoEncoder() { static_cast<void>(video_); }
 
 bool VideoEncoder::AddPicture(const ScreenPicture&, std::string& error) {
   error = kNoVideos;

@@ -1,0 +1,24 @@
+#pragma once
+// The video module's entry points, the one table of functions that the
+// programs look up in it by name.
+
+#include <string>
+
+#include "platform/screen_picture.h"
+#include "platform/video/video_encoder.h"
+
+namespace platform::video {
+
+struct VideoModuleEntries {
+  void* (*open)(const VideoSettings& settings, std::string& error, bool* nameTaken);
+  bool (*addPicture)(void* video, const ScreenPicture& picture, std::string& error);
+  bool (*finish)(void* video, std::string& error);
+  long long (*picturesAdded)(const void* video);
+  void (*close)(void* video);
+};
+
+// The name of the module's one exported function, which returns the table.
+inline constexpr const char* kVideoModuleEntry = "KelmoranditeVideoModule";
+using VideoModuleEntry = const VideoModuleEntries* (*)();
+
+}  // namespace platform::video
