@@ -7,15 +7,14 @@ namespace app {
 
 void CheckMouse(platform::Machine& machine, platform::MouseState& mouse) {
   platform::Display& display = machine.display;
-  display.SetCursor(2, 1);
-  display.Write(kMouseMessage);
+  display.WriteAt(2, 1, kMouseMessage);
   machine.ResetMouse(mouse);
   // Only FFFFh counts as a driver.
-  machine.EventCheck();
   if (mouse.mousePresent == -1) {
     display.WriteLine(kMouseDone);
     return;
   }
+  machine.EventCheck();   // the driver test's boundary, as no "Done" began the step
   display.SetTextMode();  // already so: nothing on the screen changes
   display.WriteLine();
   display.WriteLine(kNoMouseMessage);

@@ -53,8 +53,7 @@ void Program::StartUp() {
 
   // The message names 640x480; the mode is 640 x 350. Its "OK" is in view
   // only for a moment: the page is cleared at once.
-  display.SetCursor(3, 1);
-  display.Write(kSettingUpMessage);
+  display.WriteAt(3, 1, kSettingUpMessage);
   display.SetGraphicsMode();
   display.WriteLine(kSettingUpDoneMessage);
   display.Clear();

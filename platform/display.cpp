@@ -222,12 +222,22 @@ int Display::CursorColumn() const {
 
 void Display::SetCursor(int row, int column) {
   PassBoundary();
+  MoveCursor(row, column);
+}
+
+void Display::MoveCursor(int row, int column) {
   if (row < 1 || row > kTextRows || column < 1 || column > kTextColumns) IllegalFunctionCall();
   CurrentCursor() = Cursor{row, column};
 }
 
 void Display::Write(std::string_view text) {
   PassBoundary();
+  PutText(text);
+}
+
+void Display::WriteAt(int row, int column, std::string_view text) {
+  PassBoundary();
+  MoveCursor(row, column);
   PutText(text);
 }
 

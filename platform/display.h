@@ -78,6 +78,9 @@ class Display {
   void SetColours(int foreground, int background);
   void SetCursor(int row, int column);
   void Write(std::string_view text);
+  // The cursor placed and the text written in one step, so with one
+  // boundary: the same as SetCursor and then Write.
+  void WriteAt(int row, int column, std::string_view text);
   void WriteLine(std::string_view text = {});
 
   // The logical window, the viewport and drawing.
@@ -130,6 +133,7 @@ class Display {
 
   void PassBoundary();
   Cursor& CurrentCursor();
+  void MoveCursor(int row, int column);
   void PutText(std::string_view text);
   void NewLine();
   void ScrollUp();

@@ -73,10 +73,11 @@ void DrawCarpet(platform::Machine& machine, ViewParameters& view) {
     const float r2 = InRange(p0.screenY, -100, 100);
     // The line along y first, then the line along x; the display clips
     // whatever of them falls outside the viewport.
-    machine.EventCheck();
     if ((platform::RoundToInt32(r1) & platform::RoundToInt32(r2)) != 0) {
       machine.display.Line({p0.screenX, p0.screenY}, {p1.screenX, p1.screenY});
       machine.display.Line({p0.screenX, p0.screenY}, {p2.screenX, p2.screenY});
+    } else {
+      machine.EventCheck();
     }
   });
 }

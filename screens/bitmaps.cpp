@@ -20,8 +20,11 @@ void DrawTitleBitmap(platform::Machine& machine, ImageReader& reader) {
     for (float x = 0; x <= 199; x += 1) {
       machine.EventCheck();
       const float value = ReadImageValue(reader);
-      machine.EventCheck();
-      if (value == 1) display.SetPixel({x, y}, platform::RoundToInt32(bandColour));
+      if (value == 1) {
+        display.SetPixel({x, y}, platform::RoundToInt32(bandColour));
+      } else {
+        machine.EventCheck();
+      }
     }
     machine.EventCheck();
     if (InRange(y + 7, 7, 8) != 0) bandColour = 4;
@@ -45,8 +48,11 @@ void DrawLogoBitmap(platform::Machine& machine, ImageReader& reader) {
     for (float x = 0; x <= 117; x += 1) {
       machine.EventCheck();
       const float value = ReadImageValue(reader);
-      machine.EventCheck();
-      if (value == 15) display.SetPixel({x, y}, platform::RoundToInt32(bandColour));
+      if (value == 15) {
+        display.SetPixel({x, y}, platform::RoundToInt32(bandColour));
+      } else {
+        machine.EventCheck();
+      }
     }
     machine.EventCheck();
     if (InRange(y, 0, 1) != 0) bandColour = 4;

@@ -34,8 +34,11 @@ void ShowCredits(platform::Machine& machine, const platform::ImageBuffer& logoIm
   // no valid size) was placed all the same, an error of the display that
   // stopped the program; such an image is now left out.
   auto place = [&](const platform::ImageBuffer& image, platform::LogicalPoint point, platform::PlaceAction action) {
-    machine.EventCheck();
-    if (image.HoldsCapture()) display.Place(point, image, action);
+    if (image.HoldsCapture()) {
+      display.Place(point, image, action);
+    } else {
+      machine.EventCheck();
+    }
   };
   auto writePage = [&](const CreditPage& page) {
     display.SetForeground(4);

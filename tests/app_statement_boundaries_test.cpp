@@ -32,8 +32,9 @@ struct BoundaryTrace {
   }
 };
 
-BoundaryTrace TraceRun(const std::string& script, const std::string& tail, std::uint64_t frameLimit = 0) {
-  ProgramRun run(script, tail);
+BoundaryTrace TraceRun(const std::string& script, const std::string& tail, std::uint64_t frameLimit = 0,
+                       bool mousePresent = true) {
+  ProgramRun run(script, tail, mousePresent);
   BoundaryTrace trace;
   const platform::KeyTrap& trap = run.Machine().keyTrap;
   run.onPageCopy = [&](std::uint64_t) { trace.atCopy.push_back(trap.BoundariesPassed()); };
@@ -63,11 +64,11 @@ TEST(StatementBoundaries, OfTheHelpScreenAndTheBanner) {
 TEST(StatementBoundaries, OfStartUpTheIntroTheCreditsAndTheQuitPath) {
   // The viewer's first page copy comes 13 boundaries into its first pass.
   const BoundaryTrace skipped = TraceRun("0 key a\n", ":", 1);
-  EXPECT_EQ(skipped.atCopy.at(0), 15901u) << "help, banner, start-up and the head of the first pass";
+  EXPECT_EQ(skipped.atCopy.at(0), 14048u) << "help, banner, start-up and the head of the first pass";
 
   // Everything up to that copy is the same with the intro, but for the intro.
   const BoundaryTrace withIntro = TraceRun("0 key a\n", "", 220);
-  EXPECT_EQ(withIntro.atCopy.at(219) - skipped.atCopy.at(0), 151545u) << "the intro";
+  EXPECT_EQ(withIntro.atCopy.at(219) - skipped.atCopy.at(0), 151157u) << "the intro";
 
   // From the page copy that delivers F1 to the end: the boundary that acts on
   // it, then the quit path, with or without the credits.
@@ -75,7 +76,33 @@ TEST(StatementBoundaries, OfStartUpTheIntroTheCreditsAndTheQuitPath) {
   const std::uint64_t quitPath = noCredits.atEnd - noCredits.atCopy.at(2);
   EXPECT_EQ(quitPath, 9u) << "the quit path without the credits";
   const BoundaryTrace credits = TraceRun("0 key a\n222 key f1\n", "");
-  EXPECT_EQ(credits.atEnd - credits.atCopy.at(221) - quitPath, 319777u) << "the credits";
+  EXPECT_EQ(credits.atEnd - credits.atCopy.at(221) - quitPath, 319650u) << "the credits";
+
+  // Without a mouse driver start-up ends at the mouse check, in text mode.
+  EXPECT_EQ(TraceRun("0 key a\n", "", 0, /*mousePresent=*/false).atEnd, 35u) << "start-up without a mouse";
+}
+
+TEST(StatementBoundaries, OfTheCreditsWithoutEitherImage) {
+  // F1 typed at a boundary well into the title's drawing, before either
+  // image is captured: the credits leave both images out.
+  ProgramRun run("0 key a\n");
+  platform::Machine& machine = run.Machine();
+  const platform::KeyTrap& trap = machine.keyTrap;
+  int drawingBoundaries = 0;
+  std::uint64_t atF1 = 0;
+  run.onPump = [&](platform::Machine& pumped) {
+    if (atF1 != 0) return;
+    if (pumped.display.Mode() == platform::ScreenMode::Graphics && pumped.display.DrawingPage() == 1 &&
+        ++drawingBoundaries == 2000) {
+      atF1 = trap.BoundariesPassed();
+      pumped.KeyDown(testing_support::F1Stroke());
+      return;
+    }
+    pumped.keyTrap.RequestPump();
+  };
+  machine.keyTrap.RequestPump();
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_EQ(trap.BoundariesPassed() - atF1, 319304u) << "the boundary that acts on F1, the credits and the quit path";
 }
 
 // One pass of the viewer, from one page copy to the next, with no mouse
@@ -101,7 +128,11 @@ INSTANTIATE_TEST_SUITE_P(StatementBoundaries, FramePassBoundaries,
                          ::testing::Values(FramePassCase{"NoObject", "0 key a\n0 key -\n", 2, 30},
                                            FramePassCase{"Sphere", "0 key a\n0 key +\n", 2, 2278},
                                            FramePassCase{"Flat", "0 key a\n0 key +\n0 key +\n", 3, 490},
-                                           FramePassCase{"Carpet", "0 key a\n", 2, 2038}),
+                                           FramePassCase{"Carpet", "0 key a\n", 2, 1817},
+                                           // Panned far to the right: 99 cells fall outside
+                                           // the range test and draw no line.
+                                           FramePassCase{"CarpetPartlyOutOfView", "0 key a\n2 mouse 4000 0 0\n", 4,
+                                                         1718}),
                          [](const ::testing::TestParamInfo<FramePassCase>& row) { return row.param.name; });
 
 // The view change of each button state, the end of every frame pass.

@@ -38,6 +38,15 @@ TEST_P(TextInBothModes, WritingStaysOnTheLineAndALineEndGoesToTheNextRow) {
   EXPECT_EQ(display.CursorColumn(), 1);
 }
 
+TEST_P(TextInBothModes, WritingAtACellPlacesTheCursorThenWrites) {
+  display.SetCursor(9, 9);
+  display.WriteAt(2, 1, "row two ");
+  EXPECT_EQ(Row(2), "row two");
+  EXPECT_EQ(display.CursorRow(), 2);
+  EXPECT_EQ(display.CursorColumn(), 9);
+  EXPECT_EQ(Row(9), "");
+}
+
 TEST_P(TextInBothModes, AnEightyCharacterLineAndItsLineEndMakeOneRow) {
   display.SetCursor(5, 1);
   display.WriteLine(kEighty);
