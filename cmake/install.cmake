@@ -8,6 +8,11 @@ include(GNUInstallDirs)
 if(TARGET kelmorandite-replay)
   install(TARGETS kelmorandite-replay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+# The video encoder module is looked for in lib/kelmorandite beside the
+# programs' bin folder (platform/video/video_encoder.cpp), whatever the prefix.
+if(TARGET kel_video_module)
+  install(TARGETS kel_video_module LIBRARY DESTINATION lib/kelmorandite)
+endif()
 
 if(TARGET kelmorandite)
   install(TARGETS kelmorandite RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

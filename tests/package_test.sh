@@ -47,6 +47,13 @@ printf '0 key space\n2 key +\n8 key f1\n' >"$work/demo.script"
 cmp -s "$work/installed.hashes" "$work/built.hashes" || fail "the installed runner shows other pictures than the built one"
 pass "the installed runner shows the built runner's pictures"
 
+[ -f "$root/usr/lib/kelmorandite/libkelmorandite-video.so" ] || fail "the package lacks the video module"
+[[ "$depends" == *"libavcodec"* ]] || fail "the package does not depend on FFmpeg's libraries: $depends"
+"$root/usr/bin/kelmorandite-replay" --tail : --script "$work/demo.script" --video "$work/installed.gif" \
+  --video-size 64x48 || fail "the installed runner cannot write a video"
+[ -s "$work/installed.gif" ] || fail "the installed runner wrote no video"
+pass "the installed runner loads its video module from the package"
+
 desktop-file-validate "$root"/usr/share/applications/*.desktop || fail "desktop-file-validate"
 grep -qx 'Exec=kelmorandite' "$root"/usr/share/applications/*.desktop || fail "the desktop entry does not start kelmorandite"
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml >"$work/appstream.log" 2>&1 ||
