@@ -68,6 +68,8 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
   descriptor_ = std::exchange(other.descriptor_, -1);
   replacesExisting_ = other.replacesExisting_;
   existingMode_ = other.existingMode_;
+  forWriter_ = other.forWriter_;
+  claimed_ = std::exchange(other.claimed_, FileId());
   folderId_ = other.folderId_;
   fileId_ = other.fileId_;
   characterDevice_ = other.characterDevice_;
@@ -76,72 +78,106 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
   return *this;
 }
 
-bool OutputFile::Open(const std::string& path, std::string& error) {
+void OutputFile::Start(const std::string& path) {
   Abandon();
   failure_.clear();
   path_ = path;
-  auto refuse = [&](int reason) {
-    error = "cannot write " + Escaped(path_) + ": " + SystemReason(reason);
-    Release();
-    return false;
-  };
+}
 
+bool OutputFile::Refuse(int reason, std::string& error) {
+  error = "cannot write " + Escaped(path_) + ": " + SystemReason(reason);
+  Release();
+  return false;
+}
+
+bool OutputFile::Open(const std::string& path, std::string& error) {
+  Start(path);
   int named = -1;
   if (DescriptorNamed(path, named)) {
     descriptor_ = fcntl(named, F_DUPFD_CLOEXEC, 0);
-    if (descriptor_ < 0) return refuse(errno);
-  } else {
-    struct stat existing {};
-    std::string destination = path;
-    if (stat(path.c_str(), &existing) == 0) {
-      if (S_ISDIR(existing.st_mode)) return refuse(EISDIR);
-      if (!S_ISREG(existing.st_mode)) {
-        // A device or a pipe: there is nothing to replace, only a stream to feed.
-        descriptor_ = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-        if (descriptor_ < 0) return refuse(errno);
-      } else {
-        // Through a link the file it leads to is replaced, and the link kept.
-        const std::unique_ptr<char, FreeDeleter> real(realpath(path.c_str(), nullptr));
-        if (!real) return refuse(errno);
-        destination = real.get();
-        replacesExisting_ = true;
-        existingMode_ = existing.st_mode & 07777;
-        fileId_ = IdOf(existing);
-      }
-    } else if (errno != ENOENT) {
-      return refuse(errno);
-    }
-    if (descriptor_ < 0) {
-      const std::filesystem::path where(destination);
-      name_ = where.filename().string();
-      if (name_.empty() || name_ == "." || name_ == "..") return refuse(EISDIR);
-      return OpenTemporary(where.has_parent_path() ? where.parent_path().string() : ".", error);
-    }
+    if (descriptor_ < 0) return Refuse(errno, error);
+    return WrittenInPlace(error);
   }
-  struct stat opened {};
-  if (fstat(descriptor_, &opened) != 0) return refuse(errno);
-  fileId_ = IdOf(opened);
-  characterDevice_ = S_ISCHR(opened.st_mode);
-  return true;
+  struct stat existing {};
+  if (stat(path.c_str(), &existing) != 0) {
+    if (errno != ENOENT) return Refuse(errno, error);
+    return OpenBeside(path, nullptr, error);
+  }
+  if (S_ISDIR(existing.st_mode)) return Refuse(EISDIR, error);
+  if (S_ISREG(existing.st_mode)) return OpenBeside(path, &existing, error);
+  // A device or a pipe: there is nothing to replace, only a stream to feed.
+  descriptor_ = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (descriptor_ < 0) return Refuse(errno, error);
+  return WrittenInPlace(error);
+}
+
+OutputFile::WriterOpen OutputFile::OpenForWriter(const std::string& path, bool mustBeNew, std::string& error) {
+  Start(path);
+  forWriter_ = true;
+  auto refused = [&](WriterOpen result, int reason) {
+    Refuse(reason, error);
+    return result;
+  };
+  int named = -1;
+  // A descriptor is written where it leads: there is no file of one's own to hand over.
+  if (DescriptorNamed(path, named)) return refused(WriterOpen::kNotARegularFile, ESPIPE);
+  const std::string name = std::filesystem::path(path).filename().string();
+  if (name.empty() || name == "." || name == "..") return refused(WriterOpen::kFolder, EISDIR);
+  if (mustBeNew) {
+    const int claim = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (claim < 0) {
+      const int reason = errno;
+      return refused(reason == EEXIST ? WriterOpen::kNameTaken : WriterOpen::kFailed, reason);
+    }
+    struct stat status {};
+    int reason = fstat(claim, &status) == 0 ? 0 : errno;
+    if (reason == 0) claimed_ = IdOf(status);
+    // Linux frees the descriptor even when close is interrupted.
+    if (close(claim) != 0 && errno != EINTR && reason == 0) reason = errno;
+    if (reason != 0) return refused(WriterOpen::kFailed, reason);
+    return OpenBeside(path, nullptr, error) ? WriterOpen::kOpened : WriterOpen::kFailed;
+  }
+  struct stat existing {};
+  if (stat(path.c_str(), &existing) != 0) {
+    if (errno != ENOENT) return refused(WriterOpen::kFailed, errno);
+    return OpenBeside(path, nullptr, error) ? WriterOpen::kOpened : WriterOpen::kFailed;
+  }
+  if (S_ISDIR(existing.st_mode)) return refused(WriterOpen::kFolder, EISDIR);
+  if (!S_ISREG(existing.st_mode)) return refused(WriterOpen::kNotARegularFile, ESPIPE);
+  return OpenBeside(path, &existing, error) ? WriterOpen::kOpened : WriterOpen::kFailed;
+}
+
+// The destination is a regular file, or nothing yet: the bytes go to a
+// temporary beside it.
+bool OutputFile::OpenBeside(const std::string& destination, const struct stat* existing, std::string& error) {
+  std::string real = destination;
+  if (existing != nullptr) {
+    // Through a link the file it leads to is replaced, and the link kept.
+    const std::unique_ptr<char, FreeDeleter> resolved(realpath(destination.c_str(), nullptr));
+    if (!resolved) return Refuse(errno, error);
+    real = resolved.get();
+    replacesExisting_ = true;
+    existingMode_ = existing->st_mode & 07777;
+    fileId_ = IdOf(*existing);
+  } else if (claimed_.known) {
+    fileId_ = claimed_;
+  }
+  const std::filesystem::path where(real);
+  name_ = where.filename().string();
+  if (name_.empty() || name_ == "." || name_ == "..") return Refuse(EISDIR, error);
+  return OpenTemporary(where.has_parent_path() ? where.parent_path().string() : ".", error);
 }
 
 bool OutputFile::OpenInFolder(const std::string& folder, std::string& error) {
-  Abandon();
-  failure_.clear();
-  path_ = folder;
+  Start(folder);
   return OpenTemporary(folder, error);
 }
 
 bool OutputFile::OpenTemporary(const std::string& folder, std::string& error) {
   folder_ = folder;
-  auto refuse = [&](int reason) {
-    error = "cannot write " + Escaped(path_) + ": " + SystemReason(reason);
-    Release();
-    return false;
-  };
   struct stat status {};
-  if (stat(folder_.c_str(), &status) != 0) return refuse(errno);
-  if (!S_ISDIR(status.st_mode)) return refuse(ENOTDIR);
+  if (stat(folder_.c_str(), &status) != 0) return Refuse(errno, error);
+  if (!S_ISDIR(status.st_mode)) return Refuse(ENOTDIR, error);
   folderId_ = IdOf(status);
 
   const std::string stem = folder_ + "/." + name_.substr(0, kTemporaryNamePrefix) + "." + std::to_string(getpid());
@@ -152,13 +188,26 @@ bool OutputFile::OpenTemporary(const std::string& folder, std::string& error) {
       temporary_ = candidate;
       break;
     }
-    if (errno != EEXIST) return refuse(errno);
+    if (errno != EEXIST) return Refuse(errno, error);
   }
-  if (descriptor_ < 0) return refuse(EEXIST);
-  // A file replaced keeps its permissions: a private file stays private.
-  if (replacesExisting_ && fchmod(descriptor_, existingMode_) != 0) return refuse(errno);
+  if (descriptor_ < 0) return Refuse(EEXIST, error);
+  // A file replaced keeps its permissions: a private file stays private. A
+  // writer opens the file again by name, so its owner may read and write it
+  // until it is finished.
+  const mode_t writing = existingMode_ | (forWriter_ ? S_IRUSR | S_IWUSR : 0);
+  if (replacesExisting_ && fchmod(descriptor_, writing) != 0) return Refuse(errno, error);
   return true;
 }
+
+bool OutputFile::WrittenInPlace(std::string& error) {
+  struct stat opened {};
+  if (fstat(descriptor_, &opened) != 0) return Refuse(errno, error);
+  fileId_ = IdOf(opened);
+  characterDevice_ = S_ISCHR(opened.st_mode);
+  return true;
+}
+
+std::string OutputFile::WriterPath() const { return "/proc/self/fd/" + std::to_string(descriptor_); }
 
 bool OutputFile::Fail(const std::string& what) {
   const int reason = errno;
@@ -197,6 +246,7 @@ bool OutputFile::FinishWriting(std::string& error) {
   if (Flush()) {
     // The bytes reach the disk before the name does, so that a crash cannot
     // leave an empty file where a good one stood.
+    if (forWriter_ && replacesExisting_ && fchmod(descriptor_, existingMode_) != 0) Fail("cannot write");
     if (!temporary_.empty() && fsync(descriptor_) != 0) Fail("cannot write");
     // Linux frees the descriptor even when close is interrupted.
     if (close(std::exchange(descriptor_, -1)) != 0 && errno != EINTR && !Failed()) Fail("cannot write");
@@ -217,6 +267,7 @@ bool OutputFile::Commit(std::string& error) {
     return false;
   }
   temporary_.clear();
+  claimed_ = {};  // the name holds the file now
   return true;
 }
 
@@ -260,6 +311,11 @@ bool OutputFile::CommitAsNew(const std::function<std::string(int)>& nameFor, int
 void OutputFile::Release() {
   if (descriptor_ >= 0) close(std::exchange(descriptor_, -1));
   if (!temporary_.empty()) unlink(std::exchange(temporary_, std::string()).c_str());
+  // The claimed name goes only while it still holds the empty file made for
+  // it: whatever another program put there since stays.
+  struct stat status {};
+  if (claimed_.known && lstat(path_.c_str(), &status) == 0 && IdOf(status) == claimed_) unlink(path_.c_str());
+  claimed_ = {};
   buffer_.clear();
 }
 
@@ -269,6 +325,7 @@ void OutputFile::Abandon() {
   name_.clear();
   replacesExisting_ = false;
   existingMode_ = 0;
+  forWriter_ = false;
   folderId_ = {};
   fileId_ = {};
   characterDevice_ = false;

@@ -10,7 +10,12 @@
 // as /dev/null) is written in place, as is an open descriptor named
 // /dev/stdout, /dev/stderr, /dev/fd/N or /proc/self/fd/N: the bytes go where
 // the name already leads, every write checked.
+//
+// A writer that opens the file by a name and seeks in it (a muxer going back
+// to write its header) is handed the file by OpenForWriter: this object still
+// makes the temporary, flushes it to the disk and gives it its name.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <functional>
@@ -34,6 +39,20 @@ class OutputFile {
   bool Open(const std::string& path, std::string& error);
   // Starts a file that CommitAsNew names, in folder.
   bool OpenInFolder(const std::string& folder, std::string& error);
+
+  enum class WriterOpen { kOpened, kFolder, kNotARegularFile, kNameTaken, kFailed };
+  // Starts a file that a writer fills by itself through WriterPath(), never
+  // through Write. Seeking needs a file of one's own, so a destination that
+  // is anything but a regular file (a folder, a pipe, a device, a descriptor)
+  // is refused, before it is opened. With mustBeNew the destination must
+  // name nothing yet, not even a dangling link: the name is claimed at once,
+  // created empty and exclusively, so that no other writer takes it while
+  // this one is written; Commit fills it, Abandon removes it again. error
+  // says what went wrong unless the result is kOpened.
+  WriterOpen OpenForWriter(const std::string& path, bool mustBeNew, std::string& error);
+  // The name under which the writer opens the file: it leads to the file
+  // being written whatever becomes of the names in its folder meanwhile.
+  std::string WriterPath() const;
 
   // Buffered. The first failure is kept (Failure says what it was) and every
   // later write does nothing; false from then on.
@@ -74,9 +93,13 @@ class OutputFile {
   };
 
  private:
+  void Start(const std::string& path);
+  bool Refuse(int reason, std::string& error);
   bool Fail(const std::string& what);
   bool FinishWriting(std::string& error);
+  bool OpenBeside(const std::string& destination, const struct stat* existing, std::string& error);
   bool OpenTemporary(const std::string& folder, std::string& error);
+  bool WrittenInPlace(std::string& error);
   void Release();
 
   std::string path_;       // as given, for messages
@@ -86,6 +109,8 @@ class OutputFile {
   int descriptor_ = -1;
   bool replacesExisting_ = false;
   mode_t existingMode_ = 0;
+  bool forWriter_ = false;
+  FileId claimed_;  // the empty file that holds the name, until Commit fills it
   FileId folderId_;
   FileId fileId_;  // the destination's, when it exists
   bool characterDevice_ = false;

@@ -173,7 +173,7 @@ TEST(VideoEncoder, KeepsItsFileHiddenUntilFinishedAndThenGivesItItsName) {
   auto encoder = platform::video::VideoEncoder::Open({(dir / "run.gif").string(), VideoFormat::kGif, {64, 48}}, error);
   ASSERT_TRUE(encoder) << error;
   ASSERT_EQ(FilesIn(dir).size(), 1u);
-  EXPECT_EQ(FilesIn(dir).front().rfind(".run.gif.partial-", 0), 0u) << FilesIn(dir).front();
+  EXPECT_EQ(FilesIn(dir).front().rfind(".run.gif.", 0), 0u) << "not hidden: " << FilesIn(dir).front();
   ASSERT_TRUE(encoder->AddPicture(BandedPicture(), error)) << error;
   ASSERT_TRUE(encoder->Finish(error)) << error;
   EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"run.gif"});

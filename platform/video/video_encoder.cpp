@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/quoted_text.h"
 #include "platform/video/video_module.h"
 
 namespace platform::video {
@@ -55,6 +56,27 @@ void* LoadModule(std::string& error) {
   return nullptr;
 }
 
+// The muxers go back to write their headers, so the file must be one of
+// the video's own: a pipe or a device cannot take it.
+bool OpenVideoFile(const VideoSettings& settings, OutputFile& file, std::string& error, bool* nameTaken) {
+  switch (file.OpenForWriter(settings.path, settings.claimName, error)) {
+    case OutputFile::WriterOpen::kOpened:
+      return true;
+    case OutputFile::WriterOpen::kFolder:
+      error = "cannot write " + Escaped(settings.path) + ": it is a folder";
+      break;
+    case OutputFile::WriterOpen::kNotARegularFile:
+      error = "cannot write " + Escaped(settings.path) + ": a video needs a regular file";
+      break;
+    case OutputFile::WriterOpen::kNameTaken:
+      if (nameTaken != nullptr) *nameTaken = true;
+      break;
+    case OutputFile::WriterOpen::kFailed:
+      break;
+  }
+  return false;
+}
+
 }  // namespace
 
 // The loaded module, held for as long as its encoder lives.
@@ -68,6 +90,10 @@ struct VideoEncoder::Module {
 
 std::unique_ptr<VideoEncoder> VideoEncoder::Open(const VideoSettings& settings, std::string& error, bool* nameTaken) {
   if (nameTaken != nullptr) *nameTaken = false;
+  if (!IsPossibleVideoSize(settings.size.width, settings.size.height)) {
+    error = "the video size must be " + std::string(kVideoSizeRule);
+    return nullptr;
+  }
   auto module = std::make_unique<Module>();
   module->library = LoadModule(error);
   if (module->library == nullptr) return nullptr;
@@ -80,12 +106,15 @@ std::unique_ptr<VideoEncoder> VideoEncoder::Open(const VideoSettings& settings, 
   static_assert(sizeof entryFunction == sizeof entry);
   std::memcpy(&entryFunction, &entry, sizeof entryFunction);
   module->entries = entryFunction();
-  void* const video = module->entries->open(settings, error, nameTaken);
+  OutputFile file;
+  if (!OpenVideoFile(settings, file, error, nameTaken)) return nullptr;
+  void* const video = module->entries->open(settings, file.WriterPath(), error);
   if (video == nullptr) return nullptr;
-  return std::unique_ptr<VideoEncoder>(new VideoEncoder(std::move(module), video));
+  return std::unique_ptr<VideoEncoder>(new VideoEncoder(std::move(module), video, std::move(file)));
 }
 
-VideoEncoder::VideoEncoder(std::unique_ptr<Module> module, void* video) : module_(std::move(module)), video_(video) {}
+VideoEncoder::VideoEncoder(std::unique_ptr<Module> module, void* video, OutputFile file)
+    : module_(std::move(module)), video_(video), file_(std::move(file)) {}
 
 VideoEncoder::~VideoEncoder() { module_->entries->close(video_); }
 
@@ -93,7 +122,11 @@ bool VideoEncoder::AddPicture(const ScreenPicture& picture, std::string& error) 
   return module_->entries->addPicture(video_, picture, error);
 }
 
-bool VideoEncoder::Finish(std::string& error) { return module_->entries->finish(video_, error); }
+bool VideoEncoder::Finish(std::string& error) {
+  if (module_->entries->finish(video_, error)) return file_.Commit(error);
+  file_.Abandon();
+  return false;
+}
 
 long long VideoEncoder::PicturesAdded() const { return module_->entries->picturesAdded(video_); }
 

@@ -2,8 +2,8 @@
 // A video of screen pictures, one frame per picture at the EGA's 60 Hz,
 // each scaled to 4:3 by nearest neighbour and coloured with the 16 default
 // colours; written by FFmpeg's encoders and muxers. The file appears under
-// its name only once it is complete: until then it is a hidden partial file
-// beside it, removed again if the video cannot be finished.
+// its name only once it is complete: until then it is a platform::OutputFile's
+// hidden temporary beside it, removed again if the video cannot be finished.
 //
 // FFmpeg's libraries bring some 130 more shared libraries with them, which
 // would take a run of the headless runner from 4 ms to 50 ms even when it
@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/output_file.h"
 #include "platform/screen_picture.h"
 #include "platform/video/video_format.h"
 
@@ -29,7 +30,7 @@ struct VideoSettings {
 
 class VideoEncoder {
  public:
-  // Creates the partial file and sets up the encoder; nullptr with a message
+  // Starts the file and sets up the encoder; nullptr with a message
   // when either cannot be done, and *nameTaken set when a name to be
   // claimed exists already.
   static std::unique_ptr<VideoEncoder> Open(const VideoSettings& settings, std::string& error,
@@ -50,9 +51,10 @@ class VideoEncoder {
 
  private:
   struct Module;
-  VideoEncoder(std::unique_ptr<Module> module, void* video);
+  VideoEncoder(std::unique_ptr<Module> module, void* video, OutputFile file);
   std::unique_ptr<Module> module_;
-  void* video_;  // the module's encoder
+  void* video_;      // the module's encoder
+  OutputFile file_;  // given up, unless finished, once the encoder is closed
 };
 
 }  // namespace platform::video

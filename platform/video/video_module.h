@@ -10,7 +10,9 @@
 namespace platform::video {
 
 struct VideoModuleEntries {
-  void* (*open)(const VideoSettings& settings, std::string& error, bool* nameTaken);
+  // file: the name under which the muxer opens the file it writes and seeks
+  // in (see platform::OutputFile::WriterPath); settings.path names it in messages.
+  void* (*open)(const VideoSettings& settings, const std::string& file, std::string& error);
   bool (*addPicture)(void* video, const ScreenPicture& picture, std::string& error);
   bool (*finish)(void* video, std::string& error);
   long long (*picturesAdded)(const void* video);

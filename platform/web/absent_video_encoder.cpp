@@ -17,7 +17,8 @@ std::unique_ptr<VideoEncoder> VideoEncoder::Open(const VideoSettings&, std::stri
   return nullptr;
 }
 
-VideoEncoder::VideoEncoder(std::unique_ptr<Module> module, void* video) : module_(std::move(module)), video_(video) {}
+VideoEncoder::VideoEncoder(std::unique_ptr<Module> module, void* video, OutputFile file)
+    : module_(std::move(module)), video_(video), file_(std::move(file)) {}
 // Never made, since Open refuses every video; the field is the native build's.
 VideoEncoder::~VideoEncoder() { static_cast<void>(video_); }
 

@@ -12,7 +12,6 @@
 #include "platform/palette.h"
 #include "platform/picture_scaling.h"
 #include "platform/video/gif_timing.h"
-#include "platform/video/partial_file.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -148,7 +147,7 @@ struct FfmpegVideo::Streams {
     }
   }
 
-  bool Open(std::string& error);
+  bool Open(const std::string& file, std::string& error);
   bool Fail(const std::string& step, int code, std::string& error) {
     error = "cannot write the video " + settings.path + ": " + step + ": " + AvMessage(code);
     return false;
@@ -157,7 +156,6 @@ struct FfmpegVideo::Streams {
   bool Drain(std::string& error);
 
   VideoSettings settings;
-  PartialFile file;  // first, so that it goes last, once the output is closed
   PictureScaler scaler;
   FormatChoice choice;
   std::vector<std::uint8_t> indices;
@@ -173,10 +171,9 @@ struct FfmpegVideo::Streams {
   GifTiming gifTiming;
 };
 
-bool FfmpegVideo::Streams::Open(std::string& error) {
-  if (!file.Create(settings.path, settings.claimName, error)) return false;
+bool FfmpegVideo::Streams::Open(const std::string& file, std::string& error) {
   // The "file:" prefix keeps a colon in the name from being read as a protocol.
-  const std::string url = "file:" + file.Path();
+  const std::string url = "file:" + file;
 
   AVFormatContext* rawFormat = nullptr;
   int code = avformat_alloc_output_context2(&rawFormat, nullptr, choice.muxer, url.c_str());
@@ -277,20 +274,13 @@ bool FfmpegVideo::Streams::Drain(std::string& error) {
   }
 }
 
-std::unique_ptr<FfmpegVideo> FfmpegVideo::Open(const VideoSettings& settings, std::string& error, bool* nameTaken) {
-  if (nameTaken != nullptr) *nameTaken = false;
-  if (!IsPossibleVideoSize(settings.size.width, settings.size.height)) {
-    error = "the video size must be " + std::string(kVideoSizeRule);
-    return nullptr;
-  }
+std::unique_ptr<FfmpegVideo> FfmpegVideo::Open(const VideoSettings& settings, const std::string& file,
+                                               std::string& error) {
   // The libraries' own chatter (encoder banners, statistics) stays off the
   // terminal; what goes wrong comes back as an error code and our message.
   av_log_set_level(AV_LOG_FATAL);
   auto streams = std::make_unique<Streams>(settings);
-  if (!streams->Open(error)) {
-    if (nameTaken != nullptr) *nameTaken = streams->file.NameTaken();
-    return nullptr;
-  }
+  if (!streams->Open(file, error)) return nullptr;
   return std::unique_ptr<FfmpegVideo>(new FfmpegVideo(std::move(streams)));
 }
 
@@ -348,7 +338,7 @@ bool FfmpegVideo::Finish(std::string& error) {
   if (code < 0) return s.Fail("ending", code, error);
   code = avio_closep(&s.format->pb);
   if (code < 0) return s.Fail("closing", code, error);
-  return s.file.Commit(error);
+  return true;
 }
 
 }  // namespace platform::video

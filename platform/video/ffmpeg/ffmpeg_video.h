@@ -13,11 +13,10 @@ namespace platform::video {
 
 class FfmpegVideo {
  public:
-  // Creates the partial file and sets up the encoder; nullptr with a message
-  // when either cannot be done, and *nameTaken set when a name to be
-  // claimed exists already.
-  static std::unique_ptr<FfmpegVideo> Open(const VideoSettings& settings, std::string& error,
-                                           bool* nameTaken = nullptr);
+  // Sets up the encoder and the muxer, which opens the file by the name
+  // `file` (the caller's, made and named by it once Finish has ended it);
+  // nullptr with a message when that cannot be done.
+  static std::unique_ptr<FfmpegVideo> Open(const VideoSettings& settings, const std::string& file, std::string& error);
   ~FfmpegVideo();
   FfmpegVideo(const FfmpegVideo&) = delete;
   FfmpegVideo& operator=(const FfmpegVideo&) = delete;
@@ -26,8 +25,8 @@ class FfmpegVideo {
   // not take it (a full disk); the video is then lost.
   bool AddPicture(const ScreenPicture& picture, std::string& error);
 
-  // Ends the streams, closes the file and gives it its name. False with a
-  // message, and no file, when any of that fails or no picture came.
+  // Ends the streams and closes the file. False with a message when either
+  // fails or no picture came: the file is then no video.
   bool Finish(std::string& error);
 
   long long PicturesAdded() const;

@@ -6,8 +6,8 @@
 namespace platform::video {
 namespace {
 
-void* OpenVideo(const VideoSettings& settings, std::string& error, bool* nameTaken) {
-  return FfmpegVideo::Open(settings, error, nameTaken).release();
+void* OpenVideo(const VideoSettings& settings, const std::string& file, std::string& error) {
+  return FfmpegVideo::Open(settings, file, error).release();
 }
 bool AddPicture(void* video, const ScreenPicture& picture, std::string& error) {
   return static_cast<FfmpegVideo*>(video)->AddPicture(picture, error);
