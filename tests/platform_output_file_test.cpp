@@ -1,10 +1,12 @@
 // Output files appear whole or not at all, replace what was there only when
-// complete, write through to what a descriptor's name leads to, and take new
-// numbered names without following a link.
+// complete, write through to what a descriptor's name leads to, take new
+// numbered names without following a link, and hand a writer that seeks a
+// file of its own.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/output_file.h"
 
@@ -19,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::OutputFile;
+using WriterOpen = platform::OutputFile::WriterOpen;
 
 std::string ReadAll(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -120,6 +124,105 @@ TEST_F(OutputFileTest, ANewNumberedFileTakesTheNextFreeNameAndFollowsNoLink) {
   EXPECT_FALSE(none.CommitAsNew(name, 3, placed, error_));
   EXPECT_EQ(error_, "shot-1.png to shot-3.png all exist");
   EXPECT_EQ(Entries(), 3u) << "a temporary was left";
+}
+
+// What a muxer does with the name it is given: opens the file anew, writes
+// the body behind room for a header, goes back to write the header and reads
+// the whole file again.
+std::string WriteAndSeekAsAMuxerDoes(const std::string& name) {
+  const int out = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (out < 0) return "cannot open to write";
+  const bool written = pwrite(out, "body", 4, 4) == 4 && pwrite(out, "head", 4, 0) == 4;
+  if (close(out) != 0 || !written) return "cannot write";
+  const int in = open(name.c_str(), O_RDONLY);
+  if (in < 0) return "cannot open to read";
+  char back[16] = {};
+  const ssize_t count = read(in, back, sizeof back);
+  close(in);
+  return std::string(back, static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
+}
+
+TEST_F(OutputFileTest, AWriterFillsItsOwnFileByNameWhichReplacesTheOldOneKeepingItsPermissions) {
+  const fs::path file = dir_ / "run.mp4";
+  std::ofstream(file) << "old\n";
+  fs::permissions(file, fs::perms::owner_read);
+
+  OutputFile out;
+  ASSERT_EQ(out.OpenForWriter(file.string(), false, error_), WriterOpen::kOpened) << error_;
+  EXPECT_EQ(WriteAndSeekAsAMuxerDoes(out.WriterPath()), "headbody");
+  EXPECT_EQ(ReadAll(file), "old\n") << "visible before it was complete";
+  ASSERT_TRUE(out.Commit(error_)) << error_;
+  EXPECT_EQ(ReadAll(file), "headbody");
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read);
+  EXPECT_EQ(Entries(), 1u);
+}
+
+// A writer that seeks cannot be handed a stream, and opening a pipe without
+// a reader would wait for one.
+TEST_F(OutputFileTest, AWriterIsRefusedAnythingButARegularFileBeforeItIsOpened) {
+  ASSERT_EQ(mkfifo((dir_ / "pipe.mp4").c_str(), 0666), 0);
+  fs::create_directories(dir_ / "folder.mp4");
+  const struct {
+    std::string path;
+    bool mustBeNew;
+    WriterOpen result;
+    std::string says;
+  } cases[] = {
+      {(dir_ / "pipe.mp4").string(), false, WriterOpen::kNotARegularFile, ""},
+      {"/dev/null", false, WriterOpen::kNotARegularFile, ""},
+      {"/dev/stdout", false, WriterOpen::kNotARegularFile, ""},
+      {"/dev/stdout", true, WriterOpen::kNotARegularFile, ""},
+      {(dir_ / "folder.mp4").string(), false, WriterOpen::kFolder, ""},
+      {(dir_ / "folder.mp4").string() + "/", true, WriterOpen::kFolder, ""},
+      {(dir_ / "none" / "run.mp4").string(), false, WriterOpen::kFailed, "none/run.mp4: No such file or directory"},
+      {(dir_ / "none" / "run.mp4").string(), true, WriterOpen::kFailed, "none/run.mp4: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    OutputFile out;
+    EXPECT_EQ(out.OpenForWriter(c.path, c.mustBeNew, error_), c.result) << c.path << " new " << c.mustBeNew;
+    EXPECT_NE(error_.find(c.says), std::string::npos) << error_;
+    EXPECT_FALSE(out.IsOpen()) << c.path;
+  }
+  EXPECT_EQ(Entries(), 2u) << "a file was left";
+}
+
+TEST_F(OutputFileTest, ANewNameForAWriterIsClaimedAtOnceAndFilledByCommit) {
+  std::ofstream(dir_ / "taken.mp4") << "someone's\n";
+  fs::create_symlink(dir_ / "elsewhere.mp4", dir_ / "link.mp4");  // dangling
+  fs::create_directories(dir_ / "folder.mp4");
+  for (const char* taken : {"taken.mp4", "link.mp4", "folder.mp4"}) {
+    OutputFile out;
+    EXPECT_EQ(out.OpenForWriter((dir_ / taken).string(), true, error_), WriterOpen::kNameTaken) << taken;
+  }
+  EXPECT_EQ(ReadAll(dir_ / "taken.mp4"), "someone's\n");
+  EXPECT_FALSE(fs::exists(dir_ / "elsewhere.mp4")) << "created through the dangling link";
+
+  const fs::path file = dir_ / "new.mp4";
+  OutputFile out;
+  ASSERT_EQ(out.OpenForWriter(file.string(), true, error_), WriterOpen::kOpened) << error_;
+  EXPECT_TRUE(fs::is_regular_file(file) && fs::file_size(file) == 0) << "the name is not held";
+  OutputFile second;
+  EXPECT_EQ(second.OpenForWriter(file.string(), true, error_), WriterOpen::kNameTaken);
+  EXPECT_EQ(WriteAndSeekAsAMuxerDoes(out.WriterPath()), "headbody");
+  ASSERT_TRUE(out.Commit(error_)) << error_;
+  EXPECT_EQ(ReadAll(file), "headbody");
+  EXPECT_EQ(Entries(), 4u) << "a temporary was left";
+}
+
+TEST_F(OutputFileTest, AClaimedNameGivenUpGoesUnlessAnotherFileTookItsPlace) {
+  const fs::path mine = dir_ / "mine.mp4";
+  const fs::path theirs = dir_ / "theirs.mp4";
+  {
+    OutputFile abandoned;
+    OutputFile replaced;
+    ASSERT_EQ(abandoned.OpenForWriter(mine.string(), true, error_), WriterOpen::kOpened) << error_;
+    ASSERT_EQ(replaced.OpenForWriter(theirs.string(), true, error_), WriterOpen::kOpened) << error_;
+    std::ofstream(dir_ / "new.txt") << "another program's\n";
+    fs::rename(dir_ / "new.txt", theirs);
+  }
+  EXPECT_FALSE(fs::exists(mine));
+  EXPECT_EQ(ReadAll(theirs), "another program's\n");
+  EXPECT_EQ(Entries(), 1u) << "a temporary was left";
 }
 
 }  // namespace

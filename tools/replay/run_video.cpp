@@ -41,7 +41,7 @@ void RunVideo::PageCopied(platform::Machine& machine, int) {
   platform::RenderScreen(machine.display, *picture_);
   if (!encoder_->AddPicture(*picture_, error)) {
     progress_->Done();
-    encoder_.reset();  // takes the partial file with it
+    encoder_.reset();  // takes its unfinished file with it
     throw platform::RunEnd{platform::StopCause::OutputFailed, kStatusOutputFailed, error};
   }
   progress_->FrameWritten(static_cast<std::uint64_t>(encoder_->PicturesAdded()));
