@@ -48,6 +48,8 @@ class VideoEncoder {
   bool Finish(std::string& error);
 
   long long PicturesAdded() const;
+  // The file being written, which takes its name when Finish succeeds.
+  const OutputFile& File() const { return file_; }
 
  private:
   struct Module;

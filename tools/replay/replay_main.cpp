@@ -60,7 +60,7 @@ int RunReplay(const replay::ReplayOptions& options, const platform::StopSignals&
   }
   app::ScriptedRun run(std::move(events), options.tail, !options.noMouse, {video});
   replay::RunRecorder recorder(options, run.Program(), run.Machine());
-  const replay::RunRecorder::OpenResult opened = recorder.Open(error);
+  const replay::RunRecorder::OpenResult opened = recorder.Open(video.File(), error);
   if (signals.Raised()) return Interrupted(signals.Raised(), "before the run began");
   if (opened != replay::RunRecorder::OpenResult::Ready) {
     Report(error);

@@ -44,7 +44,7 @@ bool WritePicture(platform::OutputFile& file, const platform::Display& display, 
 RunRecorder::RunRecorder(const ReplayOptions& options, const app::Program& program, const platform::Machine& machine)
     : options_(options), program_(program), machine_(machine) {}
 
-RunRecorder::OpenResult RunRecorder::Open(std::string& error) {
+RunRecorder::OpenResult RunRecorder::Open(const platform::OutputFile* video, std::string& error) {
   struct Named {
     std::string option;
     const platform::OutputFile* file;
@@ -64,10 +64,7 @@ RunRecorder::OpenResult RunRecorder::Open(std::string& error) {
     if (!open(ShotOption(shot), shot.file, shots_.back().file)) return OpenResult::Unwritable;
   }
 
-  // The video writes through FFmpeg's own files, so only its place is looked
-  // at here: a stand-in, given up when this returns.
-  platform::OutputFile videoPlace;
-  if (options_.video && !open("--video", options_.video->file, videoPlace)) return OpenResult::Unwritable;
+  if (video != nullptr) opened.push_back({"--video", video});
 
   // Two outputs in one file would mix or overwrite each other, and an output
   // over the script would replace the input of the run.

@@ -27,7 +27,9 @@ class RunRecorder {
     SharedFile,  // two outputs, or the script and an output, are one file
   };
   // Makes every output file; the message says which one failed and why.
-  OpenResult Open(std::string& error);
+  // video is the video's file, made already, or nullptr: it must not be
+  // one of the others either.
+  OpenResult Open(const platform::OutputFile* video, std::string& error);
   // Writes the outputs of one page copy. False once an output has failed,
   // which ends the run.
   bool AfterPageCopy(std::uint64_t pageCopies);

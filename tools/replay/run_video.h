@@ -30,6 +30,8 @@ class RunVideo final : public platform::MachineObserver {
   void PageCopied(platform::Machine& machine, int toPage) override;
   // False with a message when the video could not be completed.
   bool Finish(std::string& error);
+  // The video's file while it is written, else nullptr.
+  const platform::OutputFile* File() const { return encoder_ ? &encoder_->File() : nullptr; }
 
  private:
   const std::optional<VideoOutput>& output_;
