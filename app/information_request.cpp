@@ -17,19 +17,20 @@ InformationRequest InformationRequestOf(const std::vector<std::string>& argument
 }
 
 std::optional<int> AnswerInformationRequest(const std::vector<std::string>& arguments, std::string_view name,
-                                            std::string_view usage, std::ostream& out, std::ostream& errors) {
+                                            std::string_view usage, std::FILE* out, std::FILE* errors) {
+  std::string answer;
   switch (InformationRequestOf(arguments)) {
     case InformationRequest::None:
       return std::nullopt;
     case InformationRequest::Help:
-      out << usage;
+      answer = usage;
       break;
     case InformationRequest::Version:
-      out << name << ' ' << kVersion << '\n';
+      answer = std::string(name) + ' ' + std::string(kVersion) + '\n';
       break;
   }
-  if (out.flush()) return 0;
-  errors << name << ": cannot write to standard output\n";
+  if (std::fwrite(answer.data(), 1, answer.size(), out) == answer.size() && std::fflush(out) == 0) return 0;
+  std::fprintf(errors, "%.*s: cannot write to standard output\n", static_cast<int>(name.size()), name.data());
   return 1;
 }
 

@@ -4,8 +4,8 @@
 // command line, one holding these words among others included, is the
 // program's own command tail, as the demo has always read it.
 
+#include <cstdio>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +19,9 @@ InformationRequest InformationRequestOf(const std::vector<std::string>& argument
 // Writes the usage or the line "NAME VERSION" onto `out` for a request and
 // gives the exit status: 0, or 1 when the text could not be written (the
 // reason then goes to `errors`). None when the command line is the program's.
+// The C library's streams, not C++'s: the headless runner starts without
+// setting up C++'s streams and their locale.
 std::optional<int> AnswerInformationRequest(const std::vector<std::string>& arguments, std::string_view name,
-                                            std::string_view usage, std::ostream& out, std::ostream& errors);
+                                            std::string_view usage, std::FILE* out, std::FILE* errors);
 
 }  // namespace app

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   // is a failed write, reported, rather than a silent death.
   signal(SIGPIPE, SIG_IGN);
   if (const auto answered = app::AnswerInformationRequest(std::vector<std::string>(argv + 1, argv + argc),
-                                                          "kelmorandite", app::kViewerUsage, std::cout, std::cerr)) {
+                                                          "kelmorandite", app::kViewerUsage, stdout, stderr)) {
     return *answered;
   }
   const platform::sdl::WindowSettings settings = platform::sdl::SettingsFromEnvironment();

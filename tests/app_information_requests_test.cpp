@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "app/information_request.h"
@@ -115,11 +114,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ProgramCase>& row) { return std::string(row.param.name); });
 
 TEST(AnInformationRequest, WhoseAnswerCannotBeWrittenEndsWithStatusOne) {
-  std::ostringstream broken;
-  broken.setstate(std::ios::badbit);
-  std::ostringstream errors;
-  EXPECT_EQ(app::AnswerInformationRequest({"--version"}, "kelmorandite", "usage\n", broken, errors), 1);
-  EXPECT_EQ(errors.str(), "kelmorandite: cannot write to standard output\n");
+  // A full disk: the answer stays in the buffer until the flush fails.
+  std::FILE* const full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  std::FILE* const errors = std::tmpfile();
+  ASSERT_NE(errors, nullptr);
+  EXPECT_EQ(app::AnswerInformationRequest({"--version"}, "kelmorandite", "usage\n", full, errors), 1);
+  std::fclose(full);
+  std::rewind(errors);
+  char said[100] = {};
+  EXPECT_STREQ(std::fgets(said, sizeof said, errors), "kelmorandite: cannot write to standard output\n");
+  std::fclose(errors);
 }
 
 }  // namespace

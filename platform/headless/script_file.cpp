@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "platform/quoted_text.h"
 
@@ -56,18 +57,22 @@ bool ReadScriptFile(const std::string& path, std::string& text, std::string& err
   }
 
   text.clear();
+  if (S_ISREG(status.st_mode)) text.reserve(static_cast<std::size_t>(status.st_size));
+  // Read into a buffer left unfilled, and only what came is kept: a script
+  // is mostly a few lines, and memory the program writes for nothing costs
+  // its start a page fault for every page.
+  const std::unique_ptr<char[]> chunk(new char[kChunkSize]);
   std::size_t lineLength = 0;
   for (;;) {
     const std::size_t start = text.size();
-    text.resize(start + kChunkSize);
-    const ssize_t count = read(file.Get(), text.data() + start, kChunkSize);
+    const ssize_t count = read(file.Get(), chunk.get(), kChunkSize);
     if (count < 0) {
       const int reason = errno;
       text.clear();
       return fail(reason);
     }
-    text.resize(start + static_cast<std::size_t>(count));
     if (count == 0) return true;
+    text.append(chunk.get(), static_cast<std::size_t>(count));
     if (text.size() > kScriptByteLimit) {
       text.clear();
       error = tooLong;

@@ -3,7 +3,8 @@
 
 #include <signal.h>
 
-#include <iostream>
+#include <cstdio>
+#include <string>
 
 #include "app/information_request.h"
 #include "app/scripted_run.h"
@@ -24,7 +25,12 @@ using replay::kStatusScriptRanOut;
 using replay::kStatusUsage;
 constexpr int kStatusOutputLost = replay::kStatusOutputFailed;
 
-void Report(const std::string& message) { std::cerr << "kelmorandite-replay: " << message << '\n'; }
+// The C library's stream, not C++'s: a run starts without setting up C++'s
+// streams and their locale, which would cost scripts that start the runner
+// thousands of times for a few frames each a tenth of every start.
+void WriteError(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stderr); }
+
+void Report(const std::string& message) { WriteError("kelmorandite-replay: " + message + '\n'); }
 
 int Interrupted(int signal, const std::string& when) {
   Report(std::string("interrupted by ") + platform::StopSignals::Name(signal) + " " + when);
@@ -45,7 +51,7 @@ int RunReplay(const replay::ReplayOptions& options, const platform::StopSignals&
     try {
       events = platform::ParseScript(text);
     } catch (const platform::ScriptError& bad) {
-      std::cerr << replay::ScriptRefusal(*options.scriptFile, bad) << '\n';
+      WriteError(replay::ScriptRefusal(*options.scriptFile, bad) + '\n');
       return kStatusUsage;
     }
   }
@@ -104,7 +110,7 @@ int RunReplay(const replay::ReplayOptions& options, const platform::StopSignals&
       status = result.status;
       break;
     default:
-      if (!result.message.empty()) std::cerr << "kelmorandite: " << result.message << '\n';
+      if (!result.message.empty()) WriteError("kelmorandite: " + result.message + '\n');
       status = result.status;
       break;
   }
@@ -126,15 +132,14 @@ int main(int argc, char** argv) {
   const platform::StopSignals signals;
   std::vector<std::string> arguments(argv + 1, argv + argc);
   const std::string help = std::string(replay::kUsage) + std::string(replay::kHelp);
-  if (const auto answered =
-          app::AnswerInformationRequest(arguments, "kelmorandite-replay", help, std::cout, std::cerr)) {
+  if (const auto answered = app::AnswerInformationRequest(arguments, "kelmorandite-replay", help, stdout, stderr)) {
     return *answered;
   }
   try {
     return RunReplay(replay::ParseReplayOptions(arguments), signals);
   } catch (const replay::UsageError& error) {
     Report(error.what());
-    std::cerr << replay::kUsage;
+    WriteError(std::string(replay::kUsage));
     return kStatusUsage;
   }
 }
