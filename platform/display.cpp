@@ -33,6 +33,14 @@ constexpr std::array<std::uint64_t, 256> kSpreadBits = [] {
   return table;
 }();
 
+// The inverse: bit 0 of each of eight bytes (the leftmost pixel's first in
+// memory) gathered into one plane byte, the leftmost pixel in the top bit.
+// Each byte's bit lands on its own place by the one multiplication; no two
+// partial products meet, so nothing carries.
+std::uint8_t GatherBits(std::uint64_t lowBits) {
+  return static_cast<std::uint8_t>((lowBits * 0x8040201008040201u) >> 56);
+}
+
 // A device offset (within the 16-bit range, or just outside the viewport
 // after clipping) to its pixel.
 std::int64_t RoundOffset(double value) { return static_cast<std::int64_t>(RoundToNearestEven(value)); }
@@ -541,13 +549,16 @@ void Display::Capture(LogicalPoint corner1, LogicalPoint corner2, ImageBuffer& i
   const Page& page = Drawing();
   for (int y = top; y <= bottom; ++y) {
     const std::uint8_t* row = page.data() + y * kWidth + left;
-    for (int plane = 0; plane < 4; ++plane) {
-      std::memset(out, 0, static_cast<std::size_t>(rowBytes));
-      for (int x = 0; x < width; ++x) {
-        if (row[x] & (1 << plane)) out[x / 8] |= static_cast<std::uint8_t>(0x80u >> (x % 8));
+    // Eight pixels at a time, each plane's bits gathered from them; the bits
+    // past the row's last pixel stay 0.
+    for (int byte = 0; byte < rowBytes; ++byte) {
+      std::uint64_t pixels = 0;
+      std::memcpy(&pixels, row + 8 * byte, static_cast<std::size_t>(std::min(8, width - 8 * byte)));
+      for (int plane = 0; plane < 4; ++plane) {
+        out[plane * rowBytes + byte] = GatherBits((pixels >> plane) & 0x0101010101010101u);
       }
-      out += rowBytes;
     }
+    out += 4 * rowBytes;
   }
 }
 

@@ -57,17 +57,13 @@ std::size_t PastTerminator(std::span<const std::uint8_t> table, std::size_t offs
 // Moves over blanks, and over the end of a record into the next, until the
 // position is on a literal or on the end marker.
 void Settle(std::span<const std::uint8_t> table, std::size_t& recordStart, std::size_t& offset) {
+  // The tag is looked at once a record: it changes only with the record.
   while (TagAt(table, recordStart) != kEndMarkerTag) {
+    while (offset < table.size() && table[offset] == ' ') ++offset;
     if (offset >= table.size()) FatalRead("a record runs past the end of the table", offset);
-    const std::uint8_t c = table[offset];
-    if (c == ' ') {
-      ++offset;
-    } else if (c == 0) {
-      recordStart = offset + 1;
-      offset = recordStart + 2;
-    } else {
-      return;
-    }
+    if (table[offset] != 0) return;
+    recordStart = offset + 1;
+    offset = recordStart + 2;
   }
 }
 
