@@ -8,10 +8,14 @@ include(GNUInstallDirs)
 if(TARGET kelmorandite-replay)
   install(TARGETS kelmorandite-replay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
-# The video encoder module is looked for in lib/kelmorandite beside the
-# programs' bin folder (platform/video/video_encoder.cpp), whatever the prefix.
+# The video encoder and picture writer modules are looked for in
+# lib/kelmorandite beside the programs' bin folder (platform/program_module.cpp),
+# whatever the prefix.
 if(TARGET kel_video_module)
   install(TARGETS kel_video_module LIBRARY DESTINATION lib/kelmorandite)
+endif()
+if(TARGET kel_png_module)
+  install(TARGETS kel_png_module LIBRARY DESTINATION lib/kelmorandite)
 endif()
 
 if(TARGET kelmorandite)

@@ -54,6 +54,19 @@ pass "the installed runner shows the built runner's pictures"
 [ -s "$work/installed.gif" ] || fail "the installed runner wrote no video"
 pass "the installed runner loads its video module from the package"
 
+# libpng and zlib come with the picture module, at the first picture: a start
+# of the runner loads the C library and its mathematics (and the dynamic
+# loader, which is there in any case) and nothing else.
+needed=$(readelf -d "$root/usr/bin/kelmorandite-replay" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' |
+  grep -v '^ld-linux' | sort | tr '\n' ' ')
+[ "$needed" = "libc.so.6 libm.so.6 " ] || fail "the installed runner needs more than the C library at its start: $needed"
+[ -f "$root/usr/lib/kelmorandite/libkelmorandite-png.so" ] || fail "the package lacks the picture module"
+"$root/usr/bin/kelmorandite-replay" --tail : --script "$work/demo.script" --shot "3:$work/installed.png" ||
+  fail "the installed runner cannot write a picture"
+"$build/kelmorandite-replay" --tail : --script "$work/demo.script" --shot "3:$work/built.png" || fail "the built runner failed"
+cmp -s "$work/installed.png" "$work/built.png" || fail "the installed runner's picture differs from the built one's"
+pass "the installed runner needs only $needed at its start and loads its picture module from the package"
+
 desktop-file-validate "$root"/usr/share/applications/*.desktop || fail "desktop-file-validate"
 grep -qx 'Exec=kelmorandite' "$root"/usr/share/applications/*.desktop || fail "the desktop entry does not start kelmorandite"
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml >"$work/appstream.log" 2>&1 ||

@@ -1,40 +1,54 @@
 #include "platform/headless/png_writer.h"
 
-#include <array>
 #include <string>
 #include <string_view>
 
-#include "platform/headless/png_session.h"
-#include "platform/palette.h"
+#include "platform/headless/png_module.h"
+#include "platform/program_module.h"
 #include "platform/quoted_text.h"
 
 namespace platform {
 namespace {
 
-using png_detail::PngErrorState;
-using png_detail::PngGuarded;
-using png_detail::PngSession;
-
 constexpr int kMaxIndex = 15;
-constexpr int kBitDepth = 4;  // 16 colours: two pixels to a byte
+constexpr const char* kModuleName = KEL_PNG_MODULE_NAME;
 
-struct MemorySink {
-  std::vector<std::uint8_t>* bytes;
+// libpng and zlib are loaded with the module at the first picture, not at
+// every start, and stay for the rest of the process, as libraries linked at
+// the start would: the module holds nothing of a run.
+class LoadedPngModule {
+ public:
+  LoadedPngModule() {
+    const ProgramModule module = OpenProgramModule("the picture module", kModuleName, kPngModuleEntry, error_);
+    if (module.library != nullptr) entries_ = ModuleTable<PngModuleEntries>(module);
+  }
+  LoadedPngModule(const LoadedPngModule&) = delete;
+  LoadedPngModule& operator=(const LoadedPngModule&) = delete;
+
+  const PngModuleEntries* Entries(std::string& error) const {
+    if (entries_ == nullptr) error = error_;
+    return entries_;
+  }
+
+ private:
+  const PngModuleEntries* entries_ = nullptr;
+  std::string error_;
 };
 
-void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
-  auto* sink = static_cast<MemorySink*>(png_get_io_ptr(png));
-  bool stored = true;
-  try {
-    sink->bytes->insert(sink->bytes->end(), data, data + length);
-  } catch (...) {
-    stored = false;
-  }
-  // Raised outside the handler: the jump must not leave a live exception behind.
-  if (!stored) png_error(png, "out of memory");
+const PngModuleEntries* PngModule(std::string& error) {
+  static const LoadedPngModule module;
+  return module.Entries(error);
 }
 
-void FlushNothing(png_structp) {}
+bool AppendBytes(void* sink, const std::uint8_t* bytes, std::size_t count) {
+  auto* const png = static_cast<std::vector<std::uint8_t>*>(sink);
+  try {
+    png->insert(png->end(), bytes, bytes + count);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
 
 }  // namespace
 
@@ -53,41 +67,11 @@ bool EncodeIndexedPng(const std::uint8_t* pixels, int width, int height, std::ve
       return false;
     }
   }
-
-  std::array<png_color, kDefaultPalette.size()> palette{};
-  for (std::size_t i = 0; i < palette.size(); ++i) {
-    palette[i] = png_color{kDefaultPalette[i].red, kDefaultPalette[i].green, kDefaultPalette[i].blue};
-  }
-  std::vector<png_byte> packedRow((rowPixels + 1) / 2);
-  MemorySink sink{&png};
-  PngErrorState errors;
-  PngSession session(PngSession::Direction::Write, errors);
-  if (!session.Ready()) {
-    error = "libpng: cannot make its write structures";
-    return false;
-  }
-  png_structp out = session.Png();
-  png_infop info = session.Info();
-  png_byte* row = packedRow.data();
-
-  const bool written = PngGuarded(out, [&] {
-    png_set_write_fn(out, &sink, AppendBytes, FlushNothing);
-    png_set_IHDR(out, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), kBitDepth,
-                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_PLTE(out, info, palette.data(), static_cast<int>(palette.size()));
-    png_write_info(out, info);
-    for (int y = 0; y < height; ++y) {
-      const std::uint8_t* source = pixels + static_cast<std::size_t>(y) * rowPixels;
-      for (std::size_t x = 0; x < rowPixels; x += 2) {
-        const unsigned right = x + 1 < rowPixels ? source[x + 1] : 0u;
-        row[x / 2] = static_cast<png_byte>((source[x] << 4) | right);
-      }
-      png_write_row(out, row);
-    }
-    png_write_end(out, info);
-  });
-  if (!written) {
-    error = png_detail::DescribePngError(errors);
+  const PngModuleEntries* const module = PngModule(error);
+  if (module == nullptr) return false;
+  char reason[512] = "";
+  if (!module->encodeIndexed(pixels, width, height, AppendBytes, &png, reason, sizeof reason)) {
+    error = reason;
     png.clear();
     return false;
   }
