@@ -1,9 +1,13 @@
 #include "platform/display.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/font.h"
@@ -107,7 +111,37 @@ bool ClipToBox(double& x0, double& y0, double& x1, double& y1, double width, dou
   return IsFinite(x0) && IsFinite(y0) && IsFinite(x1) && IsFinite(y1);
 }
 
+// Asks the memory system to make the memory present for writing in one step,
+// rather than by one page fault at the first write of each of its pages: 110
+// faults for the two pages, which took a fifth of a millisecond of every start
+// of the runner. Only advice: where the system has no such request the first
+// writes bring the pages in, and memory already present costs nearly nothing.
+void MakePresent([[maybe_unused]] void* memory, [[maybe_unused]] std::size_t size) {
+#if defined(MADV_POPULATE_WRITE)
+  const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto start = reinterpret_cast<std::uintptr_t>(memory);
+  const std::uintptr_t first = (start + pageSize - 1) / pageSize * pageSize;
+  const std::uintptr_t last = (start + size) / pageSize * pageSize;
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#endif
+}
+
 }  // namespace
+
+Display::PageMemory::PageMemory() : pages_(new std::array<Page, kPageCount>) {
+  MakePresent(pages_.get(), sizeof *pages_);
+  for (Page& page : *pages_) page.fill(0);
+}
+
+Display::PageMemory::PageMemory(const PageMemory& other)
+    : pages_(std::make_unique<std::array<Page, kPageCount>>(*other.pages_)) {}
+
+Display::PageMemory& Display::PageMemory::operator=(const PageMemory& other) {
+  *pages_ = *other.pages_;
+  return *this;
+}
+
+Display::PageMemory::~PageMemory() = default;
 
 Display::Display() {
   for (TextCell& cell : text_) cell = TextCell{};

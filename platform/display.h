@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -150,10 +151,29 @@ class Display {
   static int ClampColour(int colour);
   Page& Drawing() { return pages_[static_cast<std::size_t>(drawingPage_)]; }
 
+  // The two pages, zero-filled, on the heap: 448 KB, which the memory
+  // system is asked to make present in one step (see display.cpp). Copied
+  // whole with the display.
+  class PageMemory {
+   public:
+    PageMemory();
+    PageMemory(const PageMemory& other);
+    PageMemory& operator=(const PageMemory& other);
+    ~PageMemory();
+
+    Page& operator[](std::size_t page) { return (*pages_)[page]; }
+    const Page& operator[](std::size_t page) const { return (*pages_)[page]; }
+    Page* begin() { return pages_->begin(); }
+    Page* end() { return pages_->end(); }
+
+   private:
+    std::unique_ptr<std::array<Page, kPageCount>> pages_;
+  };
+
   Listener* listener_ = nullptr;
   KeyTrap* statementBoundary_ = nullptr;
   ScreenMode mode_ = ScreenMode::Text;
-  std::array<Page, kPageCount> pages_{};
+  PageMemory pages_;
   TextScreen text_{};
   Cursor textCursor_;
   std::array<Cursor, kPageCount> pageCursors_{};
