@@ -6,6 +6,7 @@
 
 #include "platform/bit_cast.h"
 #include "platform/numeric.h"
+#include "scene/carpet_heights.h"
 #include "scene/grid_sweep.h"
 #include "scene/in_range.h"
 #include "scene/projection.h"
@@ -22,10 +23,6 @@ static_assert(platform::BitCast<std::uint32_t>(kWavePhaseStep) == 0x3947BA90u);
 // limit leaves a whole frame's room below 128: a frame begun at 127.99 would
 // end its steps past 128 and run 2.4 % slow.
 constexpr float kPhaseWrapLimit = 127.0f;
-
-float Height(double firstArgument, double secondArgument, double amplitude) {
-  return static_cast<float>(std::sin(firstArgument) * std::sin(secondArgument) * amplitude * amplitude);
-}
 
 }  // namespace
 
@@ -49,17 +46,23 @@ void DrawCarpet(platform::Machine& machine, ViewParameters& view) {
     const double phi = view.wavePhase;
     const double dx = x, dy = y;
 
+    // The three heights at this cell's phase, taken together: they are
+    // pure arithmetic, so nothing can tell that they come before the steps
+    // between them.
+    CellHeights heights;
+    CarpetCellHeights(dx - phi, dy - phi, (stepY - phi) + dy, (stepX - phi) + dx, a, heights);
+
     // The grid point itself.
-    const float z0 = Height(dx - phi, dy - phi, a);
+    const float z0 = heights.z0;
     const ScreenPoint p0 = ProjectPoint(view, x, y, z0);
     machine.EventCheck();
     // Its neighbour one step forward along y.
-    const float z1 = Height(dx - phi, (stepY - phi) + dy, a);
+    const float z1 = heights.z1;
     const float y1 = static_cast<float>(stepY + dy);
     const ScreenPoint p1 = ProjectPoint(view, x, y1, z1);
     machine.EventCheck();
     // The height of the neighbour along x, still at this cell's phase.
-    const float z2 = Height((stepX - phi) + dx, dy - phi, a);
+    const float z2 = heights.z2;
     machine.EventCheck();
     // The phase moves on between the third height and the third projection.
     view.wavePhase = static_cast<float>(static_cast<double>(view.wavePhase) + kWavePhaseStep);
