@@ -112,16 +112,15 @@ BENCHMARK(BM_FrameStageCarpetSines1326);
 
 void BM_FrameStageProjections663(benchmark::State& state) {
   const scene::ViewParameters view = InitialView();
-  const auto grid = CarpetGrid();
+  // Three points over each grid point, projected in one batch as the carpet does.
+  std::vector<scene::ObjectPoint> points;
+  for (const auto& [x, y] : CarpetGrid()) {
+    for (int point = 0; point < 3; ++point) points.push_back({x, y, 0.25f * static_cast<float>(point)});
+  }
+  std::vector<scene::ScreenPoint> projected(points.size());
   for (auto _ : state) {
-    float sum = 0;
-    for (const auto& [x, y] : grid) {
-      for (int point = 0; point < 3; ++point) {
-        const scene::ScreenPoint p = scene::ProjectPoint(view, x, y, 0.25f * static_cast<float>(point));
-        sum += p.screenX + p.screenY;
-      }
-    }
-    benchmark::DoNotOptimize(sum);
+    scene::ProjectPoints(view, points, projected);
+    benchmark::DoNotOptimize(projected.data());
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 663);
 }

@@ -425,18 +425,30 @@ void Display::SetPixel(LogicalPoint point, int colour) {
   PlotClipped(x, y, ClampColour(colour));
 }
 
-void Display::Line(LogicalPoint from, LogicalPoint to, std::optional<int> colour) {
+// The boundary and the checks of every line operation; the colour to draw in.
+int Display::BeginLines(std::optional<int> colour) {
   PassBoundary();
   if (mode_ != ScreenMode::Graphics) IllegalFunctionCall();
   if (colour && *colour < 0) IllegalFunctionCall();
-  DrawOffsetLine(ToOffset(from), ToOffset(to), ColourOrForeground(colour));
+  return ColourOrForeground(colour);
+}
+
+void Display::Line(LogicalPoint from, LogicalPoint to, std::optional<int> colour) {
+  const int ink = BeginLines(colour);
+  DrawOffsetLine(ToOffset(from), ToOffset(to), ink);
+}
+
+void Display::MappedLine(MappedPoint from, MappedPoint to) {
+  const int ink = BeginLines(std::nullopt);
+  DrawOffsetLine(from, to, ink);
+}
+
+void Display::MapPoints(std::span<const LogicalPoint> points, std::span<MappedPoint> mapped) const {
+  for (std::size_t i = 0; i < points.size(); ++i) mapped[i] = ToOffset(points[i]);
 }
 
 void Display::Box(LogicalPoint corner1, LogicalPoint corner2, std::optional<int> colour) {
-  PassBoundary();
-  if (mode_ != ScreenMode::Graphics) IllegalFunctionCall();
-  if (colour && *colour < 0) IllegalFunctionCall();
-  const int ink = ColourOrForeground(colour);
+  const int ink = BeginLines(colour);
   const Offset a = ToOffset(corner1), b = ToOffset(corner2);
   DrawOffsetLine(a, Offset{b.x, a.y}, ink);
   DrawOffsetLine(Offset{b.x, a.y}, b, ink);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,13 @@ enum class PlaceAction { Copy, Xor };  // the adapter's actions 3 (PSET) and 4 (
 struct LogicalPoint {
   float x = 0;
   float y = 0;
+};
+
+// A logical point mapped onto the device: its offsets from the viewport's
+// corner (the screen's without one), before they are rounded to pixels.
+struct MappedPoint {
+  double x = 0;
+  double y = 0;
 };
 
 struct TextCell {
@@ -89,6 +97,11 @@ class Display {
   void SetViewport(int left, int top, int right, int bottom, std::optional<int> borderColour = std::nullopt);
   void SetPixel(LogicalPoint point, int colour);
   void Line(LogicalPoint from, LogicalPoint to, std::optional<int> colour = std::nullopt);
+  // The same line in the foreground colour, between points mapped
+  // beforehand with MapPoints under the same logical window and viewport: a
+  // point that begins several lines is mapped once, and many points in one
+  // batch.
+  void MappedLine(MappedPoint from, MappedPoint to);
   void Box(LogicalPoint corner1, LogicalPoint corner2, std::optional<int> colour = std::nullopt);
 
   // Images.
@@ -99,6 +112,10 @@ class Display {
 
   // The one error of the adapter: the message on a new line, status 255.
   [[noreturn]] void IllegalFunctionCall();
+
+  // Each logical point onto the device, exactly as Line maps its ends;
+  // `mapped` holds at least as many points as `points`. A query: no boundary.
+  void MapPoints(std::span<const LogicalPoint> points, std::span<MappedPoint> mapped) const;
 
   // What a backend reads back.
   ScreenMode Mode() const { return mode_; }
@@ -128,9 +145,7 @@ class Display {
   struct LogicalWindow {
     double x1, y1, x2, y2;
   };
-  struct Offset {
-    double x, y;  // device offsets from the viewport's (or screen's) corner
-  };
+  using Offset = MappedPoint;
 
   void PassBoundary();
   Cursor& CurrentCursor();
@@ -146,6 +161,7 @@ class Display {
   bool ToDevice(LogicalPoint point, int& x, int& y) const;
   void PlotClipped(int x, int y, int colour);
   void DrawIntegerLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, int colour);
+  int BeginLines(std::optional<int> colour);
   void DrawOffsetLine(Offset from, Offset to, int colour);
   int ColourOrForeground(std::optional<int> colour) const;
   static int ClampColour(int colour);

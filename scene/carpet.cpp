@@ -1,11 +1,14 @@
 #include "scene/carpet.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <numbers>
+#include <vector>
 
 #include "platform/bit_cast.h"
 #include "platform/numeric.h"
+#include "scene/angle_sweep.h"
 #include "scene/carpet_heights.h"
 #include "scene/grid_sweep.h"
 #include "scene/in_range.h"
@@ -24,6 +27,53 @@ static_assert(platform::BitCast<std::uint32_t>(kWavePhaseStep) == 0x3947BA90u);
 // end its steps past 128 and run 2.4 % slow.
 constexpr float kPhaseWrapLimit = 127.0f;
 
+// 17 x 13 grid points.
+constexpr std::size_t kCellsAFrame = 221;
+
+// The points of one frame, three a cell in the order of the cells: the grid
+// point, its neighbour along y, its neighbour along x.
+struct CarpetFrame {
+  std::vector<ScreenPoint> projected;
+  std::vector<platform::MappedPoint> mapped;
+};
+
+// The cells in the carpet's order, each with its phase: the sweeps and the
+// phase steps of a frame, without drawing anything.
+CarpetFrame ComputeFrame(const ViewParameters& view, const platform::Display& display) {
+  const float amplitude = static_cast<float>(static_cast<double>(view.piValue) / 3.0);
+  const double a = amplitude;
+  const double stepY = static_cast<double>(view.piValue) / 6.0;
+  const double stepX = static_cast<double>(view.piValue) / 8.0;
+
+  std::vector<ObjectPoint> points;
+  points.reserve(kCellsAFrame * 3);
+  float phase = view.wavePhase;
+  float x = 0;
+  for (AngleSweep across(x, view.piValue, 8); across.Running(); across.Advance()) {
+    float y = 0;
+    for (AngleSweep along(y, view.piValue, 6); along.Running(); along.Advance()) {
+      const double phi = phase;
+      const double dx = x, dy = y;
+      // The three heights at this cell's phase.
+      CellHeights heights;
+      CarpetCellHeights(dx - phi, dy - phi, (stepY - phi) + dy, (stepX - phi) + dx, a, heights);
+      points.push_back({x, y, heights.z0});
+      points.push_back({x, static_cast<float>(stepY + dy), heights.z1});
+      points.push_back({static_cast<float>(stepX + dx), y, heights.z2});
+      phase = static_cast<float>(static_cast<double>(phase) + kWavePhaseStep);
+    }
+  }
+
+  CarpetFrame frame;
+  frame.projected.resize(points.size());
+  ProjectPoints(view, points, frame.projected);
+  std::vector<platform::LogicalPoint> ends(points.size());
+  for (std::size_t i = 0; i < ends.size(); ++i) ends[i] = {frame.projected[i].screenX, frame.projected[i].screenY};
+  frame.mapped.resize(points.size());
+  display.MapPoints(ends, frame.mapped);
+  return frame;
+}
+
 }  // namespace
 
 void DrawCarpet(platform::Machine& machine, ViewParameters& view) {
@@ -37,48 +87,36 @@ void DrawCarpet(platform::Machine& machine, ViewParameters& view) {
   }
 
   machine.EventCheck();
-  const float amplitude = static_cast<float>(static_cast<double>(view.piValue) / 3.0);
-  const double a = amplitude;
-  const double stepY = static_cast<double>(view.piValue) / 6.0;
-  const double stepX = static_cast<double>(view.piValue) / 8.0;
+  // Every height and every projection of the frame first, in batches: they
+  // are pure arithmetic on a view that nothing changes while the carpet is
+  // drawn (the trap that could take control between the steps never comes
+  // back), so nothing can tell that they come before the steps below.
+  const CarpetFrame frame = ComputeFrame(view, machine.display);
 
-  SweepGrid(machine, view.piValue, [&](float x, float y) {
-    const double phi = view.wavePhase;
-    const double dx = x, dy = y;
-
-    // The three heights at this cell's phase, taken together: they are
-    // pure arithmetic, so nothing can tell that they come before the steps
-    // between them.
-    CellHeights heights;
-    CarpetCellHeights(dx - phi, dy - phi, (stepY - phi) + dy, (stepX - phi) + dx, a, heights);
-
-    // The grid point itself.
-    const float z0 = heights.z0;
-    const ScreenPoint p0 = ProjectPoint(view, x, y, z0);
+  std::size_t cell = 0;
+  SweepGrid(machine, view.piValue, [&](float, float) {
+    const platform::MappedPoint* const ends = &frame.mapped[3 * cell];
+    const ScreenPoint p0 = frame.projected[3 * cell];
+    ++cell;
+    // The cell's steps keep their boundaries: after the grid point, after
+    // its neighbour along y, after the height of its neighbour along x.
     machine.EventCheck();
-    // Its neighbour one step forward along y.
-    const float z1 = heights.z1;
-    const float y1 = static_cast<float>(stepY + dy);
-    const ScreenPoint p1 = ProjectPoint(view, x, y1, z1);
     machine.EventCheck();
-    // The height of the neighbour along x, still at this cell's phase.
-    const float z2 = heights.z2;
     machine.EventCheck();
     // The phase moves on between the third height and the third projection.
     view.wavePhase = static_cast<float>(static_cast<double>(view.wavePhase) + kWavePhaseStep);
     machine.EventCheck();
-    // The neighbour one step forward along x.
-    const float x2 = static_cast<float>(stepX + dx);
-    const ScreenPoint p2 = ProjectPoint(view, x2, y, z2);
+    // After the neighbour along x.
     machine.EventCheck();
     // Only the grid point is tested; both tests are always made.
     const float r1 = InRange(p0.screenX, -160, 160);
     const float r2 = InRange(p0.screenY, -100, 100);
     // The line along y first, then the line along x; the display clips
-    // whatever of them falls outside the viewport.
+    // whatever of them falls outside the viewport. The grid point is mapped
+    // onto the device once for both.
     if ((platform::RoundToInt32(r1) & platform::RoundToInt32(r2)) != 0) {
-      machine.display.Line({p0.screenX, p0.screenY}, {p1.screenX, p1.screenY});
-      machine.display.Line({p0.screenX, p0.screenY}, {p2.screenX, p2.screenY});
+      machine.display.MappedLine(ends[0], ends[1]);
+      machine.display.MappedLine(ends[0], ends[2]);
     } else {
       machine.EventCheck();
     }

@@ -143,6 +143,40 @@ TEST(Lines, AtTheLimitsOfTheDeviceRangeAreStillExact) {
   }
 }
 
+// A line between points mapped beforehand is the line between the points,
+// with and without a logical window, near ends, far ends and ends that
+// cannot be pixels at all.
+TEST(Lines, BetweenMappedPointsAreTheLinesBetweenThePoints) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> nearby(-200, 200);
+  std::uniform_real_distribution<float> far(-1e6f, 1e6f);
+  std::vector<LogicalPoint> ends;
+  for (int i = 0; i < 400; ++i) {
+    ends.push_back(i % 4 == 0 ? LogicalPoint{far(random), nearby(random)}
+                              : LogicalPoint{nearby(random), nearby(random)});
+  }
+  ends.push_back({kInf, 0});
+  ends.push_back({0, kNaN});
+  ends.push_back({1e30f, -1e30f});
+  for (const bool window : {false, true}) {
+    Display byPoints = ViewerDisplay(), byMapped = ViewerDisplay();
+    if (window) {
+      byPoints.SetLogicalWindow({-160, -100}, {160, 100});
+      byMapped.SetLogicalWindow({-160, -100}, {160, 100});
+    }
+    std::vector<platform::MappedPoint> mapped(ends.size());
+    byMapped.MapPoints(ends, mapped);
+    for (std::size_t i = 0; i + 1 < ends.size(); ++i) {
+      byPoints.Line(ends[i], ends[i + 1]);
+      byMapped.MappedLine(mapped[i], mapped[i + 1]);
+      ASSERT_TRUE(byPoints.PagePixels(0) == byMapped.PagePixels(0))
+          << (window ? "with" : "without") << " the window, line " << i << ": (" << ends[i].x << ", " << ends[i].y
+          << ") to (" << ends[i + 1].x << ", " << ends[i + 1].y << ")";
+    }
+    EXPECT_EQ(byPoints.PixelSteps(), byMapped.PixelSteps());
+  }
+}
+
 TEST(Lines, NeverDrawOutsideTheViewportWhateverTheirEnds) {
   const float values[] = {0,
                           5,

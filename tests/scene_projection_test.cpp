@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "platform/bit_cast.h"
 #include "platform/numeric.h"
@@ -99,6 +100,63 @@ TEST(ProjectPoint, AtDepthZeroGivesValuesTheDisplayWillNotDraw) {
   view.offsetY = 0;
   const scene::ScreenPoint centre = scene::ProjectPoint(view, 0, 0, 0);
   EXPECT_TRUE(std::isnan(centre.screenX));
+}
+
+// The projection with every named result stored as a single on its own, so
+// that no compiler can carry one on unrounded.
+scene::ScreenPoint StepByStep(const scene::ViewParameters& view, float px, float py, float pz) {
+  const double s1 = view.viewSin[1], s2 = view.viewSin[2], s3 = view.viewSin[3];
+  const double c1 = view.viewCos[1], c2 = view.viewCos[2], c3 = view.viewCos[3];
+  const double x = px, y = py, z = pz;
+  const volatile float u = static_cast<float>(c1 * x - s1 * y);
+  const volatile float v = static_cast<float>(s1 * x + c1 * y);
+  const volatile float bigX = static_cast<float>(c2 * u + s2 * z);
+  const volatile float w = static_cast<float>(c2 * z - s2 * u);
+  const volatile float bigY = static_cast<float>(c3 * v - s3 * w);
+  const volatile float bigZ = static_cast<float>(s3 * v + c3 * w);
+  const volatile float movedX = static_cast<float>(static_cast<double>(bigX) + view.offsetX);
+  const volatile float movedY = static_cast<float>(static_cast<double>(bigY) + view.distance);
+  const volatile float movedZ = static_cast<float>(static_cast<double>(bigZ) + view.offsetY);
+  return {static_cast<float>(static_cast<double>(view.focalLength) * movedX / movedY),
+          static_cast<float>(static_cast<double>(view.focalLength) * movedZ / movedY)};
+}
+
+// Every point of a carpet-sized mesh at heights over the carpet's range, in
+// several views, one at a time and in one batch: each result is the single
+// that the steps give, to the bit (a vectorizer that keeps a turned
+// coordinate unrounded moves about one point in five by a unit of the last
+// place).
+TEST(ProjectPoint, AloneAndInBatchesRoundsEveryStepToASingle) {
+  std::vector<scene::ObjectPoint> points;
+  for (int i = 0; i <= 16; ++i) {
+    for (int j = 0; j <= 12; ++j) {
+      for (int k = 0; k < 3; ++k) {
+        points.push_back({-3.1415925f + 0.39269906f * static_cast<float>(i),
+                          -3.1415925f + 0.52359873f * static_cast<float>(j),
+                          -1.1f + 0.37f * static_cast<float>(k + j)});
+      }
+    }
+  }
+  std::vector<scene::ScreenPoint> batch(points.size());
+  for (const float angle : {2.3f, 0.7f, -1.9f, 3.0f}) {
+    scene::ViewParameters view = InitialView();
+    view.viewAngle = {0, angle, angle / 3, -3.8999f + angle};
+    view.offsetX = angle;
+    for (std::size_t i = 1; i <= 3; ++i) {
+      view.viewSin[i] = platform::Sine(view.viewAngle[i]);
+      view.viewCos[i] = platform::Cosine(view.viewAngle[i]);
+    }
+    scene::ProjectPoints(view, points, batch);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const scene::ObjectPoint& p = points[i];
+      const scene::ScreenPoint expected = StepByStep(view, p.pointX, p.pointY, p.pointZ);
+      const scene::ScreenPoint alone = scene::ProjectPoint(view, p.pointX, p.pointY, p.pointZ);
+      ASSERT_EQ(platform::BitCast<std::uint64_t>(alone), platform::BitCast<std::uint64_t>(expected))
+          << "view angle " << angle << ", point " << i;
+      ASSERT_EQ(platform::BitCast<std::uint64_t>(batch[i]), platform::BitCast<std::uint64_t>(expected))
+          << "view angle " << angle << ", point " << i;
+    }
+  }
 }
 
 struct SweepCase {
