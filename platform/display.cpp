@@ -45,6 +45,22 @@ std::uint8_t GatherBits(std::uint64_t lowBits) {
   return static_cast<std::uint8_t>((lowBits * 0x8040201008040201u) >> 56);
 }
 
+// The reciprocals of 2 major for the lines of fewer than 1,024 steps, as
+// 2^40 / (2 major) rounded down, plus one. With u < 2 major * 1,025 (a run
+// is at most major + 1 pixels), u times it shifted down by 40 is u / (2 major)
+// rounded down: the reciprocal's excess adds at most u / 2^40 < 2^-19 to the
+// quotient, less than the 1 / (2 major) >= 2^-11 by which a quotient that is
+// not whole stays below the next whole one; the product stays below 2^51.
+constexpr int kReciprocalShift = 40;
+constexpr std::size_t kShortLineSteps = 1024;
+constexpr std::array<std::uint64_t, kShortLineSteps> kStepReciprocals = [] {
+  std::array<std::uint64_t, kShortLineSteps> table{};
+  for (std::uint64_t major = 1; major < kShortLineSteps; ++major) {
+    table[major] = (std::uint64_t{1} << kReciprocalShift) / (2 * major) + 1;
+  }
+  return table;
+}();
+
 // A device offset (within the 16-bit range, or just outside the viewport
 // after clipping) to its pixel.
 std::int64_t RoundOffset(double value) { return static_cast<std::int64_t>(RoundToNearestEven(value)); }
@@ -561,7 +577,25 @@ void Display::DrawIntegerLine(std::int64_t x0, std::int64_t y0, std::int64_t x1,
   const std::ptrdiff_t majorStride = xMajor ? sa : sa * kWidth, minorStride = xMajor ? sb * kWidth : sb;
   std::ptrdiff_t at = (area.top + (xMajor ? bFirst : aFirst)) * kWidth + area.left + (xMajor ? aFirst : bFirst);
   const std::int64_t twoMajor = 2 * major, twoMinor = 2 * minor;
-  for (std::int64_t n = last - first + 1; n > 0; --n) {
+  const std::int64_t count = last - first + 1;
+
+  // Pixel j of the run lies u / (2 major) minor steps, rounded down, past
+  // the first one's, with u = remainder + j * 2 minor. A short line takes
+  // that quotient from a fixed-point reciprocal, so that each pixel is placed
+  // from j alone, with no branch on the carry of the one before: the carry
+  // follows the line's slope, and the processor cannot foresee it.
+  if (major > 0 && static_cast<std::size_t>(major) < kShortLineSteps) {
+    const std::uint64_t reciprocal = kStepReciprocals[static_cast<std::size_t>(major)];
+    auto numerator = static_cast<std::uint64_t>(remainder);
+    for (std::int64_t n = count; n > 0; --n) {
+      const auto steps = static_cast<std::ptrdiff_t>((numerator * reciprocal) >> kReciprocalShift);
+      page[at + steps * minorStride] = ink;
+      at += majorStride;
+      numerator += static_cast<std::uint64_t>(twoMinor);
+    }
+    return;
+  }
+  for (std::int64_t n = count; n > 0; --n) {
     page[at] = ink;
     at += majorStride;
     remainder += twoMinor;

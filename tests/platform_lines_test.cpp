@@ -123,6 +123,34 @@ TEST(Lines, ThroughTheViewersLogicalWindowDrawExactlyTheUnclippedPixels) {
   }
 }
 
+// Every slope of the short lines, ties of the minor step included (a step
+// of exactly half a pixel), from both ends; and lines on either side of the
+// length at which the walk changes its way of placing pixels, whole and cut
+// by the viewport's edge.
+TEST(Lines, OfEverySlopeAndOfTheLengthsAroundAThousandStepsAreExact) {
+  std::vector<std::pair<LogicalPoint, LogicalPoint>> lines;
+  for (int dx = -24; dx <= 24; ++dx) {
+    for (int dy = -24; dy <= 24; ++dy) lines.push_back({{300, 160}, {300.0f + dx, 160.0f + dy}});
+  }
+  for (const float length : {1021.0f, 1022.0f, 1023.0f, 1024.0f, 1025.0f}) {
+    for (const float rise : {0.0f, 1.0f, 317.0f, 511.5f}) {
+      lines.push_back({{-200, 0}, {-200 + length, rise}});
+      lines.push_back({{0, -300}, {rise, -300 + length}});
+      lines.push_back({{600, 300}, {600 - length, 300 - rise}});
+    }
+  }
+  Display display = ViewerDisplay();
+  Display::Page expected{};
+  for (const auto& [from, to] : lines) {
+    display.Clear();
+    expected.fill(0);
+    display.Line(from, to, 9);
+    ReferenceLine(expected, from.x, from.y, to.x, to.y, 9);
+    ASSERT_TRUE(display.PagePixels(0) == expected)
+        << "(" << from.x << ", " << from.y << ") to (" << to.x << ", " << to.y << ")";
+  }
+}
+
 TEST(Lines, AtTheLimitsOfTheDeviceRangeAreStillExact) {
   const LogicalPoint cases[][2] = {
       {{-32768, -32768}, {32767, 32767}},
