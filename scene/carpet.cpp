@@ -37,8 +37,10 @@ struct CarpetFrame {
   std::vector<platform::MappedPoint> mapped;
 };
 
-// The cells in the carpet's order, each with its phase: the sweeps and the
-// phase steps of a frame, without drawing anything.
+// Every cell of a frame in the carpet's order, each at its own phase: the
+// frame's sweeps and phase steps worked through on copies, the heights, the
+// projections and the line ends mapped onto the device, nothing drawn and
+// nothing in the view changed.
 CarpetFrame ComputeFrame(const ViewParameters& view, const platform::Display& display) {
   const float amplitude = static_cast<float>(static_cast<double>(view.piValue) / 3.0);
   const double a = amplitude;
