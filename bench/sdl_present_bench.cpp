@@ -9,9 +9,11 @@
 #include <memory>
 #include <vector>
 
+#include "app/scripted_run.h"
 #include "platform/display.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
+#include "platform/run_end.h"
 #include "platform/screen_picture.h"
 #include "platform/sdl/picture_painter.h"
 #include "platform/sdl/sdl_backend.h"
@@ -55,14 +57,47 @@ void BM_PaintChanges(benchmark::State& state) {
   for (std::uint32_t i = 0; i < 16; ++i) colours[i] = i * 0x111111u;
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   platform::sdl::PicturePainter painter;
+  platform::ScreenPicture painted{};
   std::size_t next = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(painter.PaintChanges(pictures[next], colours, pixels.data(), width * 4, width, height));
+    benchmark::DoNotOptimize(
+        painter.PaintChanges(pictures[next], painted, colours, pixels.data(), width * 4, width, height));
     benchmark::ClobberMemory();
     next ^= 1;
   }
 }
 BENCHMARK(BM_PaintChanges)->Args({640, 480})->Args({1280, 960})->Args({2880, 2160});
+
+// The window's paint as the viewer makes it: consecutive pictures of the
+// rippling carpet, each into the pixels of the one before.
+std::vector<platform::ScreenPicture> CarpetPictures(std::uint64_t count) {
+  constexpr std::uint64_t kSettled = 10;
+  std::vector<platform::ScreenPicture> pictures;
+  app::ScriptedRun run(platform::ParseScript("0 key space\n"), ":", true);
+  run.Run({kSettled + count, std::nullopt}, [&](std::uint64_t pageCopies) {
+    if (pageCopies > kSettled) pictures.push_back(platform::RenderScreen(run.Machine().display));
+  });
+  return pictures;
+}
+
+void BM_PaintCarpet(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0));
+  const int height = static_cast<int>(state.range(1));
+  const std::vector<platform::ScreenPicture> pictures = CarpetPictures(120);
+  platform::sdl::PicturePainter::Colours colours{};
+  for (std::uint32_t i = 0; i < 16; ++i) colours[i] = i * 0x111111u;
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  platform::sdl::PicturePainter painter;
+  platform::ScreenPicture painted{};
+  std::size_t next = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        painter.PaintChanges(pictures[next], painted, colours, pixels.data(), width * 4, width, height));
+    benchmark::ClobberMemory();
+    next = (next + 1) % pictures.size();
+  }
+}
+BENCHMARK(BM_PaintCarpet)->Args({640, 480})->Args({1280, 960});
 
 // A whole presentation as the frame loop makes it: the page copy onto the
 // displayed page, the picture read from the display, painted and shown, with

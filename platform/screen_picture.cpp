@@ -1,7 +1,5 @@
 #include "platform/screen_picture.h"
 
-#include <algorithm>
-
 #include "platform/font.h"
 
 namespace platform {
@@ -30,13 +28,15 @@ void RenderText(const Display::TextScreen& text, ScreenPicture& picture) {
 
 }  // namespace
 
+const ScreenPicture& ScreenOf(const Display& display, ScreenPicture& scratch) {
+  if (display.Mode() == ScreenMode::Graphics) return display.PagePixels(display.DisplayedPage());
+  RenderText(display.Text(), scratch);
+  return scratch;
+}
+
 void RenderScreen(const Display& display, ScreenPicture& picture) {
-  if (display.Mode() == ScreenMode::Graphics) {
-    const Display::Page& page = display.PagePixels(display.DisplayedPage());
-    std::copy(page.begin(), page.end(), picture.begin());
-    return;
-  }
-  RenderText(display.Text(), picture);
+  const ScreenPicture& shown = ScreenOf(display, picture);
+  if (&shown != &picture) picture = shown;
 }
 
 ScreenPicture RenderScreen(const Display& display) {

@@ -14,6 +14,9 @@ using ScreenPicture = std::array<std::uint8_t, Display::kWidth * Display::kHeigh
 static_assert(sizeof(ScreenPicture) == sizeof(Display::Page));
 
 void RenderScreen(const Display& display, ScreenPicture& picture);
+// The same without a copy where the display holds the picture: the displayed
+// page itself in the graphics mode; the text screen made in `scratch`.
+const ScreenPicture& ScreenOf(const Display& display, ScreenPicture& scratch);
 ScreenPicture RenderScreen(const Display& display);
 
 }  // namespace platform

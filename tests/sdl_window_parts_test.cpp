@@ -153,6 +153,11 @@ TEST(PicturePainter, PaintsOnlyTheChangedRunsOfEachChangedRowIntoTheSamePixels) 
   }
   after[300 * 640 + 7] ^= 1;
   after[300 * 640 + 600] ^= 1;  // between the two, row 300 stays as it was
+  // Runs across the 512th column (where the row's words are counted on in a
+  // second register), and runs that begin and end at odd columns.
+  for (int x = 503; x < 522; ++x) after[static_cast<std::size_t>(200 * 640 + x)] ^= 3;
+  for (int x = 101; x < 117; x += 2) after[static_cast<std::size_t>(201 * 640 + x)] ^= 6;
+  after[201 * 640 + 333] ^= 12;
   platform::sdl::PicturePainter::Colours colours{};
   for (std::uint32_t i = 0; i < 16; ++i) colours[i] = 0xB0000000u + i;
   struct Size {
@@ -169,8 +174,11 @@ TEST(PicturePainter, PaintsOnlyTheChangedRunsOfEachChangedRowIntoTheSamePixels) 
 
     std::vector<std::uint32_t> pixels(words, 0xDEADBEEFu);
     platform::sdl::PicturePainter painter;
-    EXPECT_EQ(painter.PaintChanges(before, colours, pixels.data(), pitchWords * 4, size.width, size.height).height,
-              size.height);  // nothing remembered: all of it
+    platform::ScreenPicture painted{};
+    EXPECT_EQ(
+        painter.PaintChanges(before, painted, colours, pixels.data(), pitchWords * 4, size.width, size.height).height,
+        size.height);  // nothing remembered: all of it
+    EXPECT_EQ(painted, before);
     auto start = [](int index, int count, int shown) {
       int first = 0;
       while ((2LL * first + 1) * count / (2LL * shown) < index) ++first;
@@ -178,10 +186,12 @@ TEST(PicturePainter, PaintsOnlyTheChangedRunsOfEachChangedRowIntoTheSamePixels) 
     };
     // Pixels marked where nothing changed must stay marked.
     const std::size_t untouched[] = {
-        0, static_cast<std::size_t>(start(300, 350, size.height) * pitchWords + start(300, 640, size.width))};
+        0, static_cast<std::size_t>(start(300, 350, size.height) * pitchWords + start(300, 640, size.width)),
+        static_cast<std::size_t>(start(200, 350, size.height) * pitchWords + start(540, 640, size.width))};
     for (const std::size_t at : untouched) pixels[at] = 0x12345678u;
     const PictureRect changed =
-        painter.PaintChanges(after, colours, pixels.data(), pitchWords * 4, size.width, size.height);
+        painter.PaintChanges(after, painted, colours, pixels.data(), pitchWords * 4, size.width, size.height);
+    EXPECT_EQ(painted, after);
     for (const std::size_t at : untouched) {
       EXPECT_EQ(pixels[at], 0x12345678u);
       pixels[at] = expected[at];
@@ -192,7 +202,8 @@ TEST(PicturePainter, PaintsOnlyTheChangedRunsOfEachChangedRowIntoTheSamePixels) 
     EXPECT_EQ(changed.x + changed.width, start(601, 640, size.width));
     EXPECT_EQ(changed.y, start(100, 350, size.height));
     EXPECT_EQ(changed.y + changed.height, start(301, 350, size.height));
-    EXPECT_EQ(painter.PaintChanges(after, colours, pixels.data(), pitchWords * 4, size.width, size.height).width, 0);
+    EXPECT_EQ(
+        painter.PaintChanges(after, painted, colours, pixels.data(), pitchWords * 4, size.width, size.height).width, 0);
   }
 }
 
@@ -207,13 +218,15 @@ TEST(PicturePainter, PaintsAllAgainInOtherColoursAtAnotherSizeOrAfterForgetting)
   auto whole = [](const PictureRect& rect, int width, int height) {
     return rect.x == 0 && rect.y == 0 && rect.width == width && rect.height == height;
   };
+  platform::ScreenPicture painted{};
   colours[0] = 99;
-  EXPECT_TRUE(whole(painter.PaintChanges(picture, colours, pixels.data(), 1280 * 4, 1280, 960), 1280, 960));
+  EXPECT_TRUE(whole(painter.PaintChanges(picture, painted, colours, pixels.data(), 1280 * 4, 1280, 960), 1280, 960));
   EXPECT_EQ(pixels[1280 * 960 - 1], 99u);
-  EXPECT_TRUE(whole(painter.PaintChanges(picture, colours, pixels.data(), 640 * 4, 640, 480), 640, 480));
+  EXPECT_TRUE(whole(painter.PaintChanges(picture, painted, colours, pixels.data(), 640 * 4, 640, 480), 640, 480));
   painter.Forget();
-  EXPECT_TRUE(whole(painter.PaintChanges(picture, colours, pixels.data(), 640 * 4, 640, 480), 640, 480));
-  EXPECT_EQ(painter.PaintChanges(picture, colours, pixels.data(), 640 * 4, 640, 480).width, 0);
+  // A repaint of the picture painted, after forgetting: all of it.
+  EXPECT_TRUE(whole(painter.PaintChanges(painted, painted, colours, pixels.data(), 640 * 4, 640, 480), 640, 480));
+  EXPECT_EQ(painter.PaintChanges(picture, painted, colours, pixels.data(), 640 * 4, 640, 480).width, 0);
 }
 
 // While the window waits and pumps the events itself, the ticker asks for no

@@ -5,10 +5,10 @@
 // more than one row or column.
 //
 // Painting the whole window sixty times a second is most of what the window
-// costs the processor, so the painter remembers what it painted last, and
-// where: into the same pixels, at the same size and in the same colours it
-// paints only the picture rows that changed, and of each only the runs of
-// eight-pixel words that changed.
+// costs the processor, so the painter remembers where it painted last, and
+// the caller keeps the picture it painted there: into the same pixels, at
+// the same size and in the same colours only the picture rows that changed
+// are painted, and of each only the runs of eight-pixel words that changed.
 
 #include <array>
 #include <cstdint>
@@ -22,21 +22,25 @@ namespace platform::sdl {
 class PicturePainter {
  public:
   using Colours = std::array<std::uint32_t, 16>;  // the 16 indices as pixel values
+  // The pixels of two columns of one or two pixels each, for each pair of indices.
+  using PairFills = std::array<std::array<std::uint32_t, 4>, 256>;
   // Picture columns [first, end) of one row.
   struct ColumnRun {
     int first;
     int end;
   };
 
-  // Paints all of the picture.
+  // Paints all of the picture (and remembers nothing of it).
   void Paint(const ScreenPicture& picture, const Colours& colours, void* pixels, int pitchBytes, int width, int height);
 
-  // Paints what differs from the picture painted last, when the pixels, their
-  // size and the colours are those of the last paint, and all of it
-  // otherwise. Returns the rectangle of the pixels painted (empty when
-  // nothing changed), relative to the pixels' origin.
-  PictureRect PaintChanges(const ScreenPicture& picture, const Colours& colours, void* pixels, int pitchBytes,
-                           int width, int height);
+  // Paints `picture` where it differs from `painted`, the picture these
+  // pixels show from this painter's last PaintChanges, when the pixels,
+  // their size and the colours are those of that paint; all of it
+  // otherwise. `painted` then holds the picture (it may be the picture
+  // itself: a repaint). Returns the rectangle of the pixels painted (empty
+  // when nothing changed), relative to the pixels' origin.
+  PictureRect PaintChanges(const ScreenPicture& picture, ScreenPicture& painted, const Colours& colours, void* pixels,
+                           int pitchBytes, int width, int height);
 
   // The pixels last painted are gone (a new surface may lie at the same address).
   void Forget() { remembered_ = false; }
@@ -72,10 +76,11 @@ class PicturePainter {
   int uniformRun_ = 1;
   // Each colour repeated over one store.
   std::array<std::array<std::uint32_t, 8>, 16> fills_{};
+  PairFills pairs_{};
   Colours fillColours_{};
+  int fillsRun_ = 0;  // the column width pairs_ was built for
   bool haveFills_ = false;
 
-  ScreenPicture last_{};
   Target lastTarget_;
   bool remembered_ = false;
 };

@@ -189,11 +189,8 @@ void SdlBackend::Pump(Machine& machine) {
 
 void SdlBackend::WaitForKey(Machine& machine) {
   // The program waits for a key: show what it has put on the screen.
-  RenderScreen(machine.display, scratch_);
-  if (!haveShown_ || scratch_ != shown_) {
-    Upload(scratch_, machine.display.Palette());
-    Redraw();
-  }
+  const ScreenPicture& picture = ScreenOf(machine.display, scratch_);
+  if (!haveShown_ || picture != shown_) Show(picture, machine.display.Palette());
   const HeldTicks held(ticker_);
   for (;;) {
     CheckInterrupt();
@@ -212,12 +209,10 @@ void SdlBackend::WaitForKey(Machine& machine) {
 }
 
 void SdlBackend::HoldEndScreen(Machine& machine) {
-  RenderScreen(machine.display, scratch_);
-  Upload(scratch_, machine.display.Palette());
   SetCapture(false);
   holding_ = true;
   UpdateTitle();
-  Redraw();
+  Show(ScreenOf(machine.display, scratch_), machine.display.Palette());
   // Keys and clicks that came before the end are not the answer to it.
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
@@ -527,49 +522,54 @@ void SdlBackend::PageCopied(Machine& machine, int toPage) {
 
 void SdlBackend::ScreenChanged(Machine& machine) { Present(machine); }
 
-// At the pacer's tick: the screen as the display shows it, then the events
-// that came meanwhile.
+// At the pacer's tick, with the events that came meanwhile taken: the screen
+// as the display shows it.
 void SdlBackend::Present(Machine& machine) {
   WaitForTick(machine);
-  RenderScreen(machine.display, shown_);
-  Shown(machine.display.Palette());
-  Redraw();
-  Pump(machine);
+  Show(ScreenOf(machine.display, scratch_), machine.display.Palette());
 }
 
-// Holds the program until the pacer's tick, looking at the events meanwhile.
-// A caught F1 cuts the wait short: its handler runs at the next boundary.
+// Holds the program until the pacer's tick, asleep on the event queue: an
+// event wakes it at once, and otherwise it wakes once, at the tick. A caught
+// F1 cuts the wait short: its handler runs at the next boundary.
 void SdlBackend::WaitForTick(Machine& machine) {
   const Clock::time_point showAt = pacer_.ShowAt(Clock::now());
-  if (Clock::now() >= showAt) return;
+  Pump(machine);
   const HeldTicks held(ticker_);
   for (;;) {
-    const Clock::time_point now = Clock::now();
-    if (now >= showAt) return;
-    Pump(machine);
     if (machine.keyTrap.HasOccurred(KeyTrap::kFirstKey) && !machine.keyTrap.IsHeld(KeyTrap::kFirstKey)) return;
-    // Asleep until an event comes or the tick is near, never woken for nothing.
     const Clock::duration left = showAt - Clock::now();
-    const auto wholeMs = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
-    if (wholeMs >= 1) {
-      SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<long long>(wholeMs, kWaitSliceMs)));
-    } else if (left > Clock::duration::zero()) {
-      std::this_thread::sleep_for(left);
+    if (left <= Clock::duration::zero()) return;
+    // The queue waits in whole milliseconds: rounded up, the picture comes
+    // less than one late, and the pacer's schedule does not drift by it.
+    const auto wholeMs = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<long long>(wholeMs, kWaitSliceMs))) == 0) {
+      CheckInterrupt();
+      continue;
     }
+    HandleEvent(machine, event);
+    Pump(machine);
   }
 }
 
-void SdlBackend::Upload(const ScreenPicture& picture, const std::array<Rgb, 16>& palette) {
-  shown_ = picture;
-  Shown(palette);
-}
-
-void SdlBackend::Shown(const std::array<Rgb, 16>& palette) {
-  shownAt_ = Clock::now();
-  windowVideo_.Show(shown_, shownAt_);
+// The picture painted on the processor is compared with the one shown, and
+// only what changed is painted and copied; the graphics card's texture is
+// made anew.
+void SdlBackend::Show(const ScreenPicture& picture, const std::array<Rgb, 16>& palette) {
+  const Clock::time_point now = Clock::now();
   shownPalette_ = palette;
   haveShown_ = true;
-  textureStale_ = true;
+  if (renderer_) {
+    shown_ = picture;
+    textureStale_ = true;
+    RedrawWithRenderer();
+  } else {
+    RedrawOnSurface(picture);
+  }
+  ++presentCount_;
+  shownAt_ = now;
+  windowVideo_.Show(shown_, shownAt_);
 }
 
 namespace {
@@ -604,7 +604,7 @@ void SdlBackend::Redraw() {
   if (renderer_) {
     RedrawWithRenderer();
   } else {
-    RedrawOnSurface();
+    RedrawOnSurface(shown_);
   }
   ++presentCount_;
 }
@@ -628,20 +628,27 @@ void SdlBackend::RedrawWithRenderer() {
   SDL_RenderPresent(renderer_.get());
 }
 
-void SdlBackend::RedrawOnSurface() {
+// The picture is painted where it differs from shown_, which then holds it.
+void SdlBackend::RedrawOnSurface(const ScreenPicture& picture) {
   // The window's surface is a buffer of the window's whole size: beyond the
   // painted size none is asked for (a 23,200-pixel square would want 2 GB),
   // and the window waits, unpainted, until it is made smaller. Neither that
   // nor a buffer refused ends the session.
+  const auto keepUnpainted = [&] {
+    if (&picture != &shown_) shown_ = picture;
+    painter_.Forget();
+  };
   int width = 0;
   int height = 0;
   SDL_GetWindowSizeInPixels(window_.get(), &width, &height);
   if (width > kMaxPaintedSide || height > kMaxPaintedSide) {
+    keepUnpainted();
     ShowMessage("the window is too large to paint: at most " + std::to_string(kMaxPaintedSide) + " pixels a side");
     return;
   }
   SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
   if (surface == nullptr) {
+    keepUnpainted();
     ShowMessage(std::string("the picture cannot be painted: ") + SDL_GetError());
     return;
   }
@@ -664,9 +671,11 @@ void SdlBackend::RedrawOnSurface() {
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) ThrowSdlError("SDL_LockSurface");
     auto* const origin = static_cast<std::uint8_t*>(surface->pixels) +
                          static_cast<std::ptrdiff_t>(rect.y) * surface->pitch + static_cast<std::ptrdiff_t>(rect.x) * 4;
-    changed = painter_.PaintChanges(shown_, ColoursFor(shownPalette_, surface->format), origin, surface->pitch,
+    changed = painter_.PaintChanges(picture, shown_, ColoursFor(shownPalette_, surface->format), origin, surface->pitch,
                                     rect.width, rect.height);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  } else {
+    keepUnpainted();
   }
   if (sendWholeSurface_) {
     if (SDL_UpdateWindowSurface(window_.get()) != 0) ThrowSdlError("SDL_UpdateWindowSurface");

@@ -97,12 +97,12 @@ class SdlBackend final : public Backend {
   void PaintOnSurface();
   void Present(Machine& machine);
   void WaitForTick(Machine& machine);
-  void Upload(const ScreenPicture& picture, const std::array<Rgb, 16>& palette);
-  // shown_ holds a new picture, in these colours.
-  void Shown(const std::array<Rgb, 16>& palette);
+  // A new picture on the screen, in these colours.
+  void Show(const ScreenPicture& picture, const std::array<Rgb, 16>& palette);
+  // The picture shown, again (the window was exposed, resized, ...).
   void Redraw();
   void RedrawWithRenderer();
-  void RedrawOnSurface();
+  void RedrawOnSurface(const ScreenPicture& picture);
   void OutputSize(int& width, int& height) const;
   PictureRect ShownRect() const;
 
