@@ -230,18 +230,27 @@ TEST(PicturePainter, PaintsAllAgainInOtherColoursAtAnotherSizeOrAfterForgetting)
 }
 
 // While the window waits and pumps the events itself, the ticker asks for no
-// pump; released, it asks again.
+// pump; released, it asks again: whether the hold had no expected end, an
+// end that passed while it was still held, or an end far off (released early).
 TEST(PumpTicker, AsksForNoPumpWhileHeldAndAsksAgainOnceReleased) {
   using namespace std::chrono_literals;
-  platform::KeyTrap trap;
-  platform::sdl::PumpTicker ticker(trap, 1ms);
-  ticker.Hold();
-  trap.LowerFlag();
-  std::this_thread::sleep_for(20ms);
-  EXPECT_FALSE(trap.EventPending());
-  ticker.Release();
-  for (int wait = 0; wait < 5000 && !trap.EventPending(); ++wait) std::this_thread::sleep_for(1ms);
-  EXPECT_TRUE(trap.EventPending());
+  using Clock = platform::sdl::PumpTicker::Clock;
+  struct Hold {
+    const char* name;
+    std::optional<Clock::duration> endsIn;
+  };
+  for (const Hold& hold : {Hold{"no end", std::nullopt}, Hold{"an end passed", 5ms}, Hold{"an end far off", 3600s}}) {
+    SCOPED_TRACE(hold.name);
+    platform::KeyTrap trap;
+    platform::sdl::PumpTicker ticker(trap, 1ms);
+    ticker.Hold(hold.endsIn ? Clock::now() + *hold.endsIn : Clock::time_point::max());
+    trap.LowerFlag();
+    std::this_thread::sleep_for(20ms);
+    EXPECT_FALSE(trap.EventPending());
+    ticker.Release();
+    for (int wait = 0; wait < 5000 && !trap.EventPending(); ++wait) std::this_thread::sleep_for(1ms);
+    EXPECT_TRUE(trap.EventPending());
+  }
 }
 
 TEST(FramePacer, ShowsAtTicksOfItsOwnClockAndStartsAfreshWhenLate) {

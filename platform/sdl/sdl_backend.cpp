@@ -535,7 +535,7 @@ void SdlBackend::Present(Machine& machine) {
 void SdlBackend::WaitForTick(Machine& machine) {
   const Clock::time_point showAt = pacer_.ShowAt(Clock::now());
   Pump(machine);
-  const HeldTicks held(ticker_);
+  const HeldTicks held(ticker_, showAt);
   for (;;) {
     if (machine.keyTrap.HasOccurred(KeyTrap::kFirstKey) && !machine.keyTrap.IsHeld(KeyTrap::kFirstKey)) return;
     const Clock::duration left = showAt - Clock::now();
