@@ -7,13 +7,19 @@
 # once in a 1280 x 960 window, the viewers taking turns; for each it prints
 # the viewer process's own utime + stime over 10 s as a share of one core,
 # its resident memory and its threads at the end. Rounds: KEL_ROUNDS (3);
-# seconds a sample: KEL_SECONDS (10).
+# seconds a sample: KEL_SECONDS (10). The viewer and its X server are held to
+# a core each, so that neither moves between cores during a sample:
+# KEL_CORES="VIEWER SERVER" (the last two cores). The viewer is moved onto
+# its core, all its threads, once its window is up: started there, a viewer
+# that makes a thread per core would make fewer than it does on a desktop.
 # Needs Xvfb and xdotool. Speed is measured here, never in a test.
 set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: $0 VIEWER..." >&2; exit 2; }
 rounds=${KEL_ROUNDS:-3}
 seconds=${KEL_SECONDS:-10}
 ticks=$(getconf CLK_TCK)
+last_core=$(($(nproc) - 1))
+read -r viewer_core server_core <<<"${KEL_CORES:-$last_core $((last_core > 0 ? last_core - 1 : 0))}"
 work=$(mktemp -d)
 xvfb_pid="" viewer_pid=""
 cleanup() {
@@ -30,7 +36,7 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 measure() {
   local viewer=$1 screen=$2 before after
   exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  taskset -c "$server_core" Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   exec 3>&-
   for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
@@ -39,6 +45,7 @@ measure() {
   viewer_pid=$!
   timeout 10 xdotool search --sync --onlyvisible --name '^Kelmorandite' >/dev/null
   sleep 1
+  taskset -a -p -c "$viewer_core" "$viewer_pid" >/dev/null
   xdotool key space # ends the help screen; the carpet is the first object
   sleep 2
   before=$(cpu_ticks "$viewer_pid")

@@ -529,12 +529,16 @@ void SdlBackend::Present(Machine& machine) {
   Show(ScreenOf(machine.display, scratch_), machine.display.Palette());
 }
 
-// Holds the program until the pacer's tick, asleep on the event queue: an
-// event wakes it at once, and otherwise it wakes once, at the tick. A caught
-// F1 cuts the wait short: its handler runs at the next boundary.
+// Holds the program until the pacer's tick, asleep on the event queue (which
+// takes the events that came meanwhile first): an event wakes it at once, and
+// otherwise it wakes once, at the tick. A caught F1 cuts the wait short: its
+// handler runs at the next boundary.
 void SdlBackend::WaitForTick(Machine& machine) {
   const Clock::time_point showAt = pacer_.ShowAt(Clock::now());
-  Pump(machine);
+  if (Clock::now() >= showAt) {
+    Pump(machine);
+    return;
+  }
   const HeldTicks held(ticker_, showAt);
   for (;;) {
     if (machine.keyTrap.HasOccurred(KeyTrap::kFirstKey) && !machine.keyTrap.IsHeld(KeyTrap::kFirstKey)) return;
