@@ -13,7 +13,6 @@
 #include "platform/display.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
-#include "platform/run_end.h"
 #include "platform/screen_picture.h"
 #include "platform/sdl/picture_painter.h"
 #include "platform/sdl/sdl_backend.h"
@@ -44,46 +43,11 @@ void BM_PaintPicture(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintPicture)->Args({640, 350})->Args({640, 480})->Args({1280, 960})->Args({2880, 2160});
 
-// The window's usual paint: into the pixels painted last, a picture of which
-// a carpet-sized band changed (200 rows, 320 columns each).
-void BM_PaintChanges(benchmark::State& state) {
+// Paints the pictures in turn, over and over, each into the pixels of the
+// one before, at the benchmark's size.
+void PaintInTurn(benchmark::State& state, const std::vector<platform::ScreenPicture>& pictures) {
   const int width = static_cast<int>(state.range(0));
   const int height = static_cast<int>(state.range(1));
-  std::array<platform::ScreenPicture, 2> pictures{TestPicture(), TestPicture()};
-  for (int y = 60; y < 260; ++y) {
-    for (int x = 160; x < 480; ++x) pictures[1][static_cast<std::size_t>(y * 640 + x)] ^= 5;
-  }
-  platform::sdl::PicturePainter::Colours colours{};
-  for (std::uint32_t i = 0; i < 16; ++i) colours[i] = i * 0x111111u;
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  platform::sdl::PicturePainter painter;
-  platform::ScreenPicture painted{};
-  std::size_t next = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        painter.PaintChanges(pictures[next], painted, colours, pixels.data(), width * 4, width, height));
-    benchmark::ClobberMemory();
-    next ^= 1;
-  }
-}
-BENCHMARK(BM_PaintChanges)->Args({640, 480})->Args({1280, 960})->Args({2880, 2160});
-
-// The window's paint as the viewer makes it: consecutive pictures of the
-// rippling carpet, each into the pixels of the one before.
-std::vector<platform::ScreenPicture> CarpetPictures(std::uint64_t count) {
-  constexpr std::uint64_t kSettled = 10;
-  std::vector<platform::ScreenPicture> pictures;
-  app::ScriptedRun run(platform::ParseScript("0 key space\n"), ":", true);
-  run.Run({kSettled + count, std::nullopt}, [&](std::uint64_t pageCopies) {
-    if (pageCopies > kSettled) pictures.push_back(platform::RenderScreen(run.Machine().display));
-  });
-  return pictures;
-}
-
-void BM_PaintCarpet(benchmark::State& state) {
-  const int width = static_cast<int>(state.range(0));
-  const int height = static_cast<int>(state.range(1));
-  const std::vector<platform::ScreenPicture> pictures = CarpetPictures(120);
   platform::sdl::PicturePainter::Colours colours{};
   for (std::uint32_t i = 0; i < 16; ++i) colours[i] = i * 0x111111u;
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
@@ -96,6 +60,30 @@ void BM_PaintCarpet(benchmark::State& state) {
     benchmark::ClobberMemory();
     next = (next + 1) % pictures.size();
   }
+}
+
+// The window's usual paint: into the pixels painted last, a picture of which
+// a carpet-sized band changed (200 rows, 320 columns each).
+void BM_PaintChanges(benchmark::State& state) {
+  std::vector<platform::ScreenPicture> pictures{TestPicture(), TestPicture()};
+  for (int y = 60; y < 260; ++y) {
+    for (int x = 160; x < 480; ++x) pictures[1][static_cast<std::size_t>(y * 640 + x)] ^= 5;
+  }
+  PaintInTurn(state, pictures);
+}
+BENCHMARK(BM_PaintChanges)->Args({640, 480})->Args({1280, 960})->Args({2880, 2160});
+
+// The window's paint as the viewer makes it: consecutive pictures of the
+// rippling carpet.
+void BM_PaintCarpet(benchmark::State& state) {
+  constexpr std::uint64_t kSettled = 10;
+  constexpr std::uint64_t kPictures = 120;
+  std::vector<platform::ScreenPicture> pictures;
+  app::ScriptedRun run(platform::ParseScript("0 key space\n"), ":", true);
+  run.Run({kSettled + kPictures, std::nullopt}, [&](std::uint64_t pageCopies) {
+    if (pageCopies > kSettled) pictures.push_back(platform::RenderScreen(run.Machine().display));
+  });
+  PaintInTurn(state, pictures);
 }
 BENCHMARK(BM_PaintCarpet)->Args({640, 480})->Args({1280, 960});
 
