@@ -9,10 +9,9 @@
 namespace screens {
 
 // Expects the graphics mode; sets its own logical window, viewport and
-// pages. An
-// image array that holds no capture yet (F1 came before it was captured) is
-// left out. Returns with page 0 drawing and cleared and page 1 showing the
-// last frame.
+// pages. An image array that holds no capture yet (F1 came before it was
+// captured) is left out. Returns with page 0 drawing and cleared and page 1
+// showing the last frame.
 void ShowCredits(platform::Machine& machine, const platform::ImageBuffer& logoImage,
                  const platform::ImageBuffer& titleImage);
 

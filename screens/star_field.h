@@ -21,8 +21,8 @@ class StarField {
   void Draw(platform::Machine& machine);
   // Sets each star's pixel to 0, where Draw set it.
   void Erase(platform::Machine& machine);
-  // Places a star that has left the logical window anew at a random whole-number
-  // point, and gives every star the step 0.06 times its position.
+  // Places a star that has left the logical window anew at a random
+  // whole-number point, and gives every star the step 0.06 times its position.
   void Renew(platform::Machine& machine);
   // Light grey near the horizontal centre line, dark grey a little below it,
   // bright white elsewhere, by the star's vertical step.
