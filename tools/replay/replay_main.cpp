@@ -21,7 +21,6 @@
 
 namespace {
 
-using replay::kStatusScriptRanOut;
 using replay::kStatusUsage;
 constexpr int kStatusOutputLost = replay::kStatusOutputFailed;
 
@@ -83,37 +82,20 @@ int RunReplay(const replay::ReplayOptions& options, const platform::StopSignals&
     }
   });
 
-  int status = 0;
-  switch (result.cause) {
-    case platform::StopCause::ScriptExhausted:
-      Report(result.message.empty() ? "the script ran out while the program waits for input" : result.message);
-      status = kStatusScriptRanOut;
-      break;
-    case platform::StopCause::FrameLimit:
-      status = 0;
-      break;
-    case platform::StopCause::OutputFailed:
-      // The video says why itself; the other outputs say it when they finish.
-      if (!result.message.empty()) Report(result.message);
-      status = result.status;
-      break;
-    case platform::StopCause::WindowClosed:
-    case platform::StopCause::Interrupt:
-      // The runner's own signal is reported below; otherwise the script's
-      // end line ended the run as the recorded session ended.
-      if (!signals.Raised()) {
-        Report("the recorded session ends at frame " + std::to_string(result.pageCopies) +
-               (result.cause == platform::StopCause::WindowClosed
-                    ? std::string(": the window was closed")
-                    : std::string(": interrupted by ") + platform::StopSignals::Name(result.status - 128)));
-      }
-      status = result.status;
-      break;
-    default:
-      if (!result.message.empty()) WriteError("kelmorandite: " + result.message + '\n');
-      status = result.status;
-      break;
+  replay::ReplayEnd end = replay::EndOfReplay(result);
+  if (result.cause == platform::StopCause::WindowClosed || result.cause == platform::StopCause::Interrupt) {
+    // The runner's own signal is reported below; a run the script's end line
+    // ended says how the recorded session ended.
+    if (signals.Raised()) {
+      end.message.clear();
+    } else {
+      end.message += result.cause == platform::StopCause::WindowClosed
+                         ? std::string(": the window was closed")
+                         : std::string(": interrupted by ") + platform::StopSignals::Name(result.status - 128);
+    }
   }
+  if (!end.message.empty()) WriteError(end.message + '\n');
+  int status = end.status;
   const std::vector<std::string> lost = recorder.Finish(result.pageCopies);
   for (const std::string& message : lost) Report(message);
   const bool videoDone = video.Finish(error);
