@@ -3,19 +3,16 @@
 // runs out while the program waits for a key: checked on the real binary.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "tests/support/video_files.h"
+
 namespace {
 
-struct RunnerResult {
-  int status = -1;
-  std::string errors;
-};
+using RunnerResult = testing_support::CommandResult;
 
 std::filesystem::path ScratchDirectory() {
   const std::filesystem::path dir = std::filesystem::path(KEL_BINARY_DIR) / "runner-errors";
@@ -26,15 +23,8 @@ std::filesystem::path ScratchDirectory() {
 // Runs the runner with the given arguments (already quoted for the shell);
 // its messages go to a file of the case's own, as cases run side by side.
 RunnerResult RunRunner(const std::string& arguments, const std::string& name) {
-  const std::filesystem::path errors = ScratchDirectory() / (name + ".stderr");
-  const std::string command =
-      std::string(KEL_BINARY_DIR) + "/kelmorandite-replay " + arguments + " >/dev/null 2>'" + errors.string() + "'";
-  const int raw = std::system(command.c_str());
-  RunnerResult result;
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  std::ifstream in(errors);
-  result.errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return result;
+  return testing_support::RunCommand(std::string(KEL_BINARY_DIR) + "/kelmorandite-replay " + arguments,
+                                     (ScratchDirectory() / (name + ".stderr")).string());
 }
 
 std::string WriteScript(const std::string& name, const std::string& text) {
