@@ -58,7 +58,11 @@ std::unique_ptr<VideoEncoder> VideoEncoder::Open(const VideoSettings& settings, 
   module->entries = ModuleTable<VideoModuleEntries>(loaded);
   OutputFile file;
   if (!OpenVideoFile(settings, file, error, nameTaken)) return nullptr;
-  void* const video = module->entries->open(settings, file.WriterPath(), error);
+  // The module names the video in its messages by settings.path alone: it
+  // gets the name as every message shows a path, control bytes escaped.
+  VideoSettings named = settings;
+  named.path = Escaped(settings.path);
+  void* const video = module->entries->open(named, file.WriterPath(), error);
   if (video == nullptr) return nullptr;
   return std::unique_ptr<VideoEncoder>(new VideoEncoder(std::move(module), video, std::move(file)));
 }
