@@ -15,6 +15,7 @@ namespace replay {
 // Exit statuses of the runner beside the program's own.
 inline constexpr int kStatusUsage = 2;
 inline constexpr int kStatusScriptRanOut = 3;
+inline constexpr int kStatusOutputFailed = 4;  // an output could not be written
 
 // A run with no frame limit whose script has run out while the program keeps
 // going (the viewer never waits) stops after this many further page copies.

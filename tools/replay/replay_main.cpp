@@ -21,8 +21,8 @@
 
 namespace {
 
+using replay::kStatusOutputFailed;
 using replay::kStatusUsage;
-constexpr int kStatusOutputLost = replay::kStatusOutputFailed;
 
 // The C library's stream, not C++'s: a run starts without setting up C++'s
 // streams and their locale, which would cost scripts that start the runner
@@ -69,7 +69,7 @@ int RunReplay(const replay::ReplayOptions& options, const platform::StopSignals&
   if (signals.Raised()) return Interrupted(signals.Raised(), "before the run began");
   if (opened != replay::RunRecorder::OpenResult::Ready) {
     Report(error);
-    return opened == replay::RunRecorder::OpenResult::SharedFile ? kStatusUsage : kStatusOutputLost;
+    return opened == replay::RunRecorder::OpenResult::SharedFile ? kStatusUsage : kStatusOutputFailed;
   }
 
   const app::ScriptedRunLimits limits = replay::ReplayLimits(options.frameLimit);
@@ -101,7 +101,7 @@ int RunReplay(const replay::ReplayOptions& options, const platform::StopSignals&
   const bool videoDone = video.Finish(error);
   if (!videoDone) Report(error);
   if (signals.Raised()) return Interrupted(signals.Raised(), "at frame " + std::to_string(result.pageCopies));
-  if ((!lost.empty() || !videoDone) && status == 0) status = kStatusOutputLost;
+  if ((!lost.empty() || !videoDone) && status == 0) status = kStatusOutputFailed;
   return status;
 }
 

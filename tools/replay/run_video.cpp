@@ -7,6 +7,7 @@
 #include "platform/machine.h"
 #include "platform/run_end.h"
 #include "platform/screen_picture.h"
+#include "tools/replay/replay_end.h"
 
 namespace replay {
 namespace {

@@ -15,9 +15,6 @@
 
 namespace replay {
 
-// The runner's exit status for an output it could not write.
-inline constexpr int kStatusOutputFailed = 4;
-
 // Watches the run's page copies. When the video cannot take a frame (a full
 // disk) the run ends there (platform::RunEnd, OutputFailed): the rest of
 // it would be lost too.
