@@ -16,6 +16,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/numeric.h"
+
 namespace scene {
 
 struct CellHeights {
@@ -33,14 +35,13 @@ namespace carpet_detail {
 inline constexpr double kTwoOverPi = 6.36619772367581382433e-01;
 inline constexpr double kPiOver2High = 1.57079632673412561417e+00;  // 33 bits: k * it is exact
 inline constexpr double kPiOver2Low = 6.07710050650619224932e-11;   // pi/2 - kPiOver2High
-inline constexpr double kRoundingShift = 6755399441055744.0;        // 1.5 * 2^52
 
 // sin x with |error| <= 2^-49 |sin x| + 2^-78 for the carpet's arguments:
 // the reduced argument r carries 2^-53 |r| + 2^-80 of error, the minimax
 // polynomials 2^-58 of their values, their evaluation under two units in
 // the last place.
 inline double PolynomialSine(double x) {
-  const double k = (x * kTwoOverPi + kRoundingShift) - kRoundingShift;
+  const double k = platform::RoundToNearestEven(x * kTwoOverPi);
   const double r = (x - k * kPiOver2High) - k * kPiOver2Low;
   const double z = r * r;
   const double sine = r + r * z *
