@@ -8,7 +8,6 @@
 
 #include "platform/bit_cast.h"
 #include "platform/numeric.h"
-#include "scene/angle_sweep.h"
 #include "scene/carpet_heights.h"
 #include "scene/grid_sweep.h"
 #include "scene/in_range.h"
@@ -50,21 +49,19 @@ CarpetFrame ComputeFrame(const ViewParameters& view, const platform::Display& di
   std::vector<ObjectPoint> points;
   points.reserve(kCellsAFrame * 3);
   float phase = view.wavePhase;
-  float x = 0;
-  for (AngleSweep across(x, view.piValue, 8); across.Running(); across.Advance()) {
-    float y = 0;
-    for (AngleSweep along(y, view.piValue, 6); along.Running(); along.Advance()) {
-      const double phi = phase;
-      const double dx = x, dy = y;
-      // The three heights at this cell's phase.
-      CellHeights heights;
-      CarpetCellHeights(dx - phi, dy - phi, (stepY - phi) + dy, (stepX - phi) + dx, a, heights);
-      points.push_back({x, y, heights.z0});
-      points.push_back({x, static_cast<float>(stepY + dy), heights.z1});
-      points.push_back({static_cast<float>(stepX + dx), y, heights.z2});
-      phase = static_cast<float>(static_cast<double>(phase) + kWavePhaseStep);
-    }
-  }
+  WalkGrid(
+      view.piValue, [] {},
+      [&](float x, float y) {
+        const double phi = phase;
+        const double dx = x, dy = y;
+        // The three heights at this cell's phase.
+        CellHeights heights;
+        CarpetCellHeights(dx - phi, dy - phi, (stepY - phi) + dy, (stepX - phi) + dx, a, heights);
+        points.push_back({x, y, heights.z0});
+        points.push_back({x, static_cast<float>(stepY + dy), heights.z1});
+        points.push_back({static_cast<float>(stepX + dx), y, heights.z2});
+        phase = static_cast<float>(static_cast<double>(phase) + kWavePhaseStep);
+      });
 
   CarpetFrame frame;
   frame.projected.resize(points.size());

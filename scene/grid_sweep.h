@@ -7,17 +7,25 @@
 
 namespace scene {
 
-template <typename GridPointStep>
-void SweepGrid(platform::Machine& machine, float piValue, GridPointStep&& step) {
+// The grid's points in the sweep's order, `pass` made at the start of every
+// pass of either loop.
+template <typename Pass, typename GridPointStep>
+void WalkGrid(float piValue, Pass&& pass, GridPointStep&& step) {
   float x = 0;
   for (AngleSweep across(x, piValue, 8); across.Running(); across.Advance()) {
-    machine.EventCheck();
+    pass();
     float y = 0;
     for (AngleSweep along(y, piValue, 6); along.Running(); along.Advance()) {
-      machine.EventCheck();
+      pass();
       step(x, y);
     }
   }
+}
+
+template <typename GridPointStep>
+void SweepGrid(platform::Machine& machine, float piValue, GridPointStep&& step) {
+  WalkGrid(
+      piValue, [&machine] { machine.EventCheck(); }, step);
 }
 
 }  // namespace scene
