@@ -3,8 +3,8 @@
 // Above 60 frames a second an encoder keeps up with a live run.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -30,8 +30,14 @@ std::vector<platform::ScreenPicture> IntroPictures() {
 
 void BM_EncodeIntro(benchmark::State& state, platform::video::VideoFormat format, const char* extension) {
   const std::vector<platform::ScreenPicture> pictures = IntroPictures();
-  const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / ("kelmorandite-bench-" + std::to_string(::getpid()) + extension);
+  // The videos go into a folder of the benchmark's own, so that removing
+  // them afterwards can never take a file somebody else left there.
+  std::string folder = (std::filesystem::temp_directory_path() / "kelmorandite-bench-XXXXXX").string();
+  if (::mkdtemp(folder.data()) == nullptr) {
+    state.SkipWithError("cannot make a folder for the videos");
+    return;
+  }
+  const std::filesystem::path file = std::filesystem::path(folder) / (std::string("intro") + extension);
   for (auto _ : state) {
     std::string error;
     auto encoder = platform::video::VideoEncoder::Open({file.string(), format, {1280, 960}}, error);
@@ -46,6 +52,7 @@ void BM_EncodeIntro(benchmark::State& state, platform::video::VideoFormat format
       benchmark::Counter(static_cast<double>(pictures.size()), benchmark::Counter::kIsIterationInvariantRate);
   std::error_code ignored;
   std::filesystem::remove(file, ignored);
+  std::filesystem::remove(folder, ignored);
 }
 BENCHMARK_CAPTURE(BM_EncodeIntro, mp4, platform::video::VideoFormat::kMp4, ".mp4")
     ->Unit(benchmark::kMillisecond)
