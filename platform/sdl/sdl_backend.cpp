@@ -3,17 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <iostream>
 #include <string_view>
-#include <system_error>
 #include <thread>
 
 #include "platform/headless/png_writer.h"
 #include "platform/output_file.h"
 #include "platform/run_end.h"
+#include "platform/sdl/saved_file_name.h"
 #include "platform/sdl/sdl_error.h"
 #include "platform/sdl/x11_window_size.h"
 
@@ -73,12 +71,6 @@ bool VsyncFits(double frameRateHz) {
   if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || mode.refresh_rate <= 0) return false;
   const double ratio = mode.refresh_rate / frameRateHz;
   return frameRateHz > 0 && ratio >= 1 && std::fabs(ratio - std::round(ratio)) < 0.01;
-}
-
-std::string ScreenshotName(int number) {
-  char name[32];
-  std::snprintf(name, sizeof name, "kelmorandite-%04d.png", number);
-  return name;
 }
 
 }  // namespace
@@ -454,13 +446,12 @@ void SdlBackend::TakeScreenshot() {
   std::string file;
   if (!out.OpenInFolder(".", error) ||
       !WriteIndexedPngTo(out, picture.data(), kShownWidth * scale, kShownHeight * scale, error) ||
-      !out.CommitAsNew(ScreenshotName, kLastScreenshotNumber, file, error)) {
+      !out.CommitAsNew([](int number) { return NumberedFileName(number, "png"); }, kLastScreenshotNumber, file,
+                       error)) {
     ShowMessage("screenshot not saved: " + error);
     return;
   }
-  std::error_code pathError;
-  const std::filesystem::path where = std::filesystem::absolute(file, pathError);
-  ShowMessage("saved " + (pathError ? file : where.string()));
+  ShowMessage("saved " + WhereIs(file));
 }
 
 // The video is of the picture as shown: at its size when that is a video's

@@ -1,26 +1,13 @@
 #include "platform/sdl/window_video.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
+
+#include "platform/sdl/saved_file_name.h"
 
 namespace platform::sdl {
 namespace {
 
 constexpr std::int64_t kFramesPerSecond = 60;
-
-std::string Numbered(int number) {
-  char name[32];
-  std::snprintf(name, sizeof name, "kelmorandite-%04d.mp4", number);
-  return name;
-}
-
-std::string WhereIs(const std::string& file) {
-  std::error_code error;
-  const std::filesystem::path where = std::filesystem::absolute(file, error);
-  return error ? file : where.string();
-}
 
 }  // namespace
 
@@ -34,7 +21,7 @@ std::string WindowVideo::Start(platform::video::VideoSize size, const ScreenPict
   bool allTaken = true;
   for (int number = 1; number <= kLastNumber; ++number) {
     bool nameTaken = false;
-    file_ = Numbered(number);
+    file_ = NumberedFileName(number, "mp4");
     video_ = platform::video::BackgroundVideo::Start(
         {file_, platform::video::VideoFormat::kMp4, size, /*claimName=*/true}, error, &nameTaken);
     if (video_ || !nameTaken) {
