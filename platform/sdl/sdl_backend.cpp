@@ -379,9 +379,11 @@ void SdlBackend::ToggleFullscreen() {
 // Fullscreen is the window manager's to carry out. Where none does (a bare X
 // server) the window keeps its size while SDL takes it for the screen's.
 // A window manager may take a moment: it is given kFullscreenWaitMs.
+// Without the screen's bounds the window could not cover the screen itself:
+// what SDL did is taken as it is.
 bool SdlBackend::FullscreenTookEffect() const {
   SDL_Rect screen{};
-  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_.get())), &screen) != 0) return true;
+  if (!ScreenBounds(screen)) return true;
   const Clock::time_point giveUp = Clock::now() + kFullscreenWaitMs;
   for (;;) {
     int width = 0, height = 0;
@@ -394,12 +396,17 @@ bool SdlBackend::FullscreenTookEffect() const {
   }
 }
 
+// The bounds of the screen the window is on (the first where SDL cannot say).
+bool SdlBackend::ScreenBounds(SDL_Rect& screen) const {
+  return SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_.get())), &screen) == 0;
+}
+
 // Without a window manager the window may place and size itself: a window
 // without a frame over the whole screen is what fullscreen would have been.
 void SdlBackend::CoverScreen() {
   SDL_SetWindowFullscreen(window_.get(), 0);
   SDL_Rect screen{};
-  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_.get())), &screen) != 0) return;
+  if (!ScreenBounds(screen)) return;
   SDL_SetWindowBordered(window_.get(), SDL_FALSE);
   SDL_SetWindowPosition(window_.get(), screen.x, screen.y);
   SDL_SetWindowSize(window_.get(), screen.w, screen.h);

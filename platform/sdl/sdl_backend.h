@@ -84,6 +84,7 @@ class SdlBackend final : public Backend {
   void SetCapture(bool on);
   void ToggleFullscreen();
   bool FullscreenTookEffect() const;
+  bool ScreenBounds(SDL_Rect& screen) const;
   void CoverScreen();
   void UncoverScreen();
   void FollowRealSize();
