@@ -164,11 +164,16 @@ frame_whole() {
   done
 }
 title_has() { xdotool getwindowname "$window" 2>/dev/null | grep -q -- "$1"; }
+wait_title() {  # wait_title SECONDS PATTERN
+  local tries=$(($1 * 10))
+  for _ in $(seq "$tries"); do title_has "$2" && return 0; sleep 0.1; done
+  return 1
+}
 # dismiss_end_screen NAME: the program has ended in text mode; a key closes
 # the window that still shows its screen.
 dismiss_end_screen() {
-  for _ in $(seq 30); do title_has "closes the window" && break; sleep 0.1; done
-  title_has "closes the window" || fail "($1) the title does not say the program has ended: $(xdotool getwindowname "$window")"
+  wait_title 3 "closes the window" ||
+    fail "($1) the title does not say the program has ended: $(xdotool getwindowname "$window")"
   xdotool key space
 }
 object_pixels() { count "$1" "$white" "$(object_area)"; }
@@ -274,12 +279,6 @@ pass "\":\" skips the credits: F1 ends the program at once with status 0"
 
 # ---------------------------------------------------------------- Ctrl+F12 records a video
 if command -v ffprobe >/dev/null 2>&1; then
-  title_has() { xdotool getwindowname "$window" 2>/dev/null | grep -q -- "$1"; }
-  wait_title() {  # wait_title SECONDS PATTERN
-    local tries=$(($1 * 10))
-    for _ in $(seq "$tries"); do title_has "$2" && return 0; sleep 0.1; done
-    return 1
-  }
   # probe FILE: "WIDTHxHEIGHT RATE DURATION" of the video as a player reads it.
   probe() {
     ffprobe -v error -select_streams v:0 -show_entries stream=width,height,r_frame_rate:format=duration \
@@ -341,8 +340,8 @@ wait_for 5 is_help >/dev/null || fail "(no mouse) the help screen did not show"
 xdotool key a
 # Started from a desktop launcher nobody sees standard output: the text
 # screen stays in the window, the title saying what ends it.
-for _ in $(seq 30); do title_has "closes the window" && break; sleep 0.1; done
-title_has "closes the window" || fail "(no mouse) the title does not say the program has ended: $(xdotool getwindowname "$window")"
+wait_title 3 "closes the window" ||
+  fail "(no mouse) the title does not say the program has ended: $(xdotool getwindowname "$window")"
 ended=$(shot) || fail "(no mouse) the window is gone"
 [ "$(count "$ended" "$grey")" -gt 200 ] || fail "(no mouse) the window does not show the text screen"
 grep -q "^Mouse NOT found (Check Mouse driver)$" "$work/nomouse.out" ||
