@@ -8,7 +8,8 @@
 #   3. the address and undefined-behaviour sanitizer build: all tests but the soak
 #   4. a -march=native build: the golden runs, which must match bit for bit
 #   5. the fuzz targets (clang), 20 s each
-# and, before all of it, that the sources keep the layout of .clang-format.
+# and, before all of it, that the sources keep the layout of .clang-format
+# and that every folder's includes keep the layers of ARCHITECTURE.md.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/packages.sh
@@ -20,6 +21,9 @@ step() { printf '\n=== %s\n' "$*"; }
 
 step "source format (.clang-format)"
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
+step "includes keep the layers (ARCHITECTURE.md)"
+tools/check_includes.sh
 
 step "ordinary build"
 cmake -S . -B build "${test_options[@]}" >/dev/null

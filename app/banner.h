@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace app {
 

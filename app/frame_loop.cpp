@@ -4,7 +4,7 @@
 #include "app/object_cycle.h"
 #include "app/program.h"
 #include "app/view_controls.h"
-#include "platform/numeric.h"
+#include "machine/numeric.h"
 #include "scene/carpet.h"
 #include "scene/point_objects.h"
 

@@ -1,7 +1,7 @@
 #include "app/mouse_check.h"
 
 #include "app/texts.h"
-#include "platform/run_end.h"
+#include "machine/run_end.h"
 
 namespace app {
 

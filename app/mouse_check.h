@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/machine.h"
-#include "platform/mouse.h"
+#include "machine/machine.h"
+#include "machine/mouse.h"
 
 namespace app {
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "app/program_state.h"
-#include "platform/image_buffer.h"
-#include "platform/machine.h"
-#include "platform/mouse.h"
-#include "platform/run_end.h"
+#include "machine/image_buffer.h"
+#include "machine/machine.h"
+#include "machine/mouse.h"
+#include "machine/run_end.h"
 #include "scene/view_parameters.h"
 #include "screens/image_data.h"
 

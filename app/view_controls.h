@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "platform/machine.h"
-#include "platform/mouse.h"
+#include "machine/machine.h"
+#include "machine/mouse.h"
 #include "scene/view_parameters.h"
 
 namespace app {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/image_buffer.h"
-#include "platform/machine.h"
-#include "platform/numeric.h"
+#include "machine/display.h"
+#include "machine/image_buffer.h"
+#include "machine/machine.h"
+#include "machine/numeric.h"
 #include "scene/angle_sweep.h"
 #include "scene/carpet.h"
 #include "scene/projection.h"

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "app/scripted_run.h"
-#include "platform/headless/script.h"
-#include "platform/run_end.h"
+#include "frontends/common/scripted_run.h"
+#include "host/headless/script.h"
+#include "machine/run_end.h"
 
 namespace {
 

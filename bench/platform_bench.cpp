@@ -7,12 +7,12 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/headless/png_writer.h"
-#include "platform/image_buffer.h"
-#include "platform/machine.h"
-#include "platform/picture_hash.h"
-#include "platform/screen_picture.h"
+#include "host/headless/png_writer.h"
+#include "host/picture_hash.h"
+#include "machine/display.h"
+#include "machine/image_buffer.h"
+#include "machine/machine.h"
+#include "machine/screen_picture.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <memory>
 #include <vector>
 
-#include "app/scripted_run.h"
-#include "platform/display.h"
-#include "platform/machine.h"
-#include "platform/mouse_driver.h"
-#include "platform/screen_picture.h"
-#include "platform/sdl/picture_painter.h"
-#include "platform/sdl/sdl_backend.h"
+#include "frontends/common/scripted_run.h"
+#include "host/sdl/picture_painter.h"
+#include "host/sdl/sdl_backend.h"
+#include "machine/display.h"
+#include "machine/machine.h"
+#include "machine/mouse_driver.h"
+#include "machine/screen_picture.h"
 
 namespace {
 

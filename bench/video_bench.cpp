@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/scripted_run.h"
-#include "platform/headless/script.h"
-#include "platform/screen_picture.h"
-#include "platform/video/video_encoder.h"
+#include "frontends/common/scripted_run.h"
+#include "host/headless/script.h"
+#include "host/video/video_encoder.h"
+#include "machine/screen_picture.h"
 
 namespace {
 

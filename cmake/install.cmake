@@ -1,7 +1,7 @@
 # What `cmake --install` and the Debian package (cmake/package.cmake) put
 # beside the viewer and the headless runner: the desktop entry, the icons in
 # the sizes desktops look up, the AppStream metadata and the manual pages.
-# Included from app/CMakeLists.txt once the viewer target exists. Everything
+# Included from frontends/CMakeLists.txt once the viewer target exists. Everything
 # installed is made when the viewer is, so that installing works after a
 # build of the viewer alone (./run.sh) as after a build of everything.
 include(GNUInstallDirs)
@@ -9,7 +9,7 @@ if(TARGET kelmorandite-replay)
   install(TARGETS kelmorandite-replay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 # The video encoder and picture writer modules are looked for in
-# lib/kelmorandite beside the programs' bin folder (platform/program_module.cpp),
+# lib/kelmorandite beside the programs' bin folder (host/program_module.cpp),
 # whatever the prefix.
 if(TARGET kel_video_module)
   install(TARGETS kel_video_module LIBRARY DESTINATION lib/kelmorandite)

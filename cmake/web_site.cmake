@@ -1,7 +1,7 @@
 # The static site in site/: the page, the program, its icon. Included from
-# app/CMakeLists.txt once the page's program exists.
+# frontends/page/CMakeLists.txt once the page's program exists.
 set(kel_site ${CMAKE_BINARY_DIR}/site)
-set(kel_site_page ${PROJECT_SOURCE_DIR}/platform/web/site/index.html)
+set(kel_site_page ${PROJECT_SOURCE_DIR}/host/web/site/index.html)
 add_custom_command(
   OUTPUT ${kel_site}/index.html ${kel_site}/kelmorandite.js ${kel_site}/kelmorandite.wasm ${kel_site}/kelmorandite.png
   COMMAND ${CMAKE_COMMAND} -E make_directory ${kel_site}

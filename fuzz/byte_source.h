@@ -9,7 +9,7 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/bit_cast.h"
+#include "machine/bit_cast.h"
 
 namespace fuzz {
 

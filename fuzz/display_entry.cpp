@@ -11,8 +11,8 @@
 
 #include "fuzz/byte_source.h"
 #include "fuzz/fuzz_entries.h"
-#include "platform/display.h"
-#include "platform/run_end.h"
+#include "machine/display.h"
+#include "machine/run_end.h"
 
 namespace fuzz {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_entries.h"
-#include "platform/headless/script.h"
+#include "host/headless/script.h"
 
 namespace fuzz {
 namespace {

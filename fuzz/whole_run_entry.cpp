@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/scripted_run.h"
+#include "frontends/common/scripted_run.h"
 #include "fuzz/byte_source.h"
 #include "fuzz/fuzz_entries.h"
-#include "platform/headless/script.h"
-#include "platform/pc_keys.h"
-#include "platform/run_end.h"
+#include "host/headless/script.h"
+#include "machine/pc_keys.h"
+#include "machine/run_end.h"
 
 namespace fuzz {
 namespace {

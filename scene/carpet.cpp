@@ -6,8 +6,8 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/bit_cast.h"
-#include "platform/numeric.h"
+#include "machine/bit_cast.h"
+#include "machine/numeric.h"
 #include "scene/carpet_heights.h"
 #include "scene/grid_sweep.h"
 #include "scene/in_range.h"

@@ -16,7 +16,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/numeric.h"
+#include "machine/numeric.h"
 
 namespace scene {
 

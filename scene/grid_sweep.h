@@ -2,7 +2,7 @@
 // The 17 x 13 grid that the flat and the carpet share: x swept in steps of
 // pi/8 outside, y in steps of pi/6 inside, each pass a statement boundary.
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "scene/angle_sweep.h"
 
 namespace scene {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/numeric.h"
+#include "machine/numeric.h"
 #include "scene/angle_sweep.h"
 #include "scene/grid_sweep.h"
 #include "scene/projection.h"

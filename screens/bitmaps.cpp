@@ -1,6 +1,6 @@
 #include "screens/bitmaps.h"
 
-#include "platform/numeric.h"
+#include "machine/numeric.h"
 #include "scene/in_range.h"
 
 namespace screens {

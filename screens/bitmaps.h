@@ -5,7 +5,7 @@
 // caller has cleared the page and set a logical window in which logical
 // coordinates are pixels; afterwards it captures the drawn rectangle.
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "screens/image_data.h"
 
 namespace screens {

@@ -3,8 +3,8 @@
 // headings with a line under each, one after the other in the middle of the
 // screen; 469 frames, or fewer when a key is typed.
 
-#include "platform/image_buffer.h"
-#include "platform/machine.h"
+#include "machine/image_buffer.h"
+#include "machine/machine.h"
 
 namespace screens {
 

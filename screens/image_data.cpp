@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "platform/run_end.h"
+#include "machine/run_end.h"
 #include "screens/image_table.h"
 #include "screens/logo_picture.h"
 #include "screens/title_picture.h"

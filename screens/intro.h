@@ -3,8 +3,8 @@
 // one after the other in the middle of the screen; 219 frames, or fewer when
 // a key is typed.
 
-#include "platform/image_buffer.h"
-#include "platform/machine.h"
+#include "machine/image_buffer.h"
+#include "machine/machine.h"
 #include "screens/image_data.h"
 
 namespace screens {

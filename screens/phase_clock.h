@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "platform/bit_cast.h"
-#include "platform/numeric.h"
+#include "machine/bit_cast.h"
+#include "machine/numeric.h"
 
 namespace screens {
 

@@ -2,7 +2,7 @@
 // Where the intro and the credits place their images: logical points
 // of (-160, -100)-(160, 100) over the whole 640 x 350 screen.
 
-#include "platform/display.h"
+#include "machine/display.h"
 
 namespace screens {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/numeric.h"
+#include "machine/numeric.h"
 
 namespace screens {
 namespace {

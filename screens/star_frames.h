@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "screens/phase_clock.h"
 #include "screens/star_field.h"
 

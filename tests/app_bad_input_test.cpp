@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/script.h"
+#include "host/headless/script.h"
 #include "tests/support/program_run.h"
 
 namespace {

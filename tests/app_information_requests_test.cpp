@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/information_request.h"
+#include "frontends/common/information_request.h"
 
 namespace {
 

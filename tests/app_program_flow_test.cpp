@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/texts.h"
-#include "platform/pc_keys.h"
+#include "machine/pc_keys.h"
 #include "scene/carpet.h"
 #include "tests/support/fake_backend.h"
 #include "tests/support/program_run.h"

@@ -10,12 +10,12 @@
 #include <numbers>
 #include <string>
 
-#include "app/scripted_run.h"
-#include "platform/headless/script.h"
-#include "platform/machine.h"
-#include "platform/mouse_driver.h"
-#include "platform/pc_keys.h"
-#include "platform/run_end.h"
+#include "frontends/common/scripted_run.h"
+#include "host/headless/script.h"
+#include "machine/machine.h"
+#include "machine/mouse_driver.h"
+#include "machine/pc_keys.h"
+#include "machine/run_end.h"
 #include "scene/carpet.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "app/banner.h"
 #include "app/help_screen.h"
 #include "app/view_controls.h"
-#include "platform/mouse.h"
+#include "machine/mouse.h"
 #include "tests/support/fake_backend.h"
 #include "tests/support/program_run.h"
 

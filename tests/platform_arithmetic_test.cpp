@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/numeric.h"
-#include "platform/random_generator.h"
+#include "machine/numeric.h"
+#include "machine/random_generator.h"
 
 namespace {
 

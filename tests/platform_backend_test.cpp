@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/machine.h"
-#include "platform/observed_backend.h"
-#include "platform/pc_keys.h"
-#include "platform/run_end.h"
+#include "machine/backend.h"
+#include "machine/machine.h"
+#include "machine/observed_backend.h"
+#include "machine/pc_keys.h"
+#include "machine/run_end.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <functional>
 #include <string>
 
-#include "platform/display.h"
-#include "platform/image_buffer.h"
-#include "platform/machine.h"
-#include "platform/run_end.h"
+#include "machine/display.h"
+#include "machine/image_buffer.h"
+#include "machine/machine.h"
+#include "machine/run_end.h"
 #include "tests/support/fake_backend.h"
 #include "tests/support/screen_text.h"
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/image_buffer.h"
+#include "machine/display.h"
+#include "machine/image_buffer.h"
 
 namespace {
 

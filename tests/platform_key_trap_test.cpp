@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "platform/key_trap.h"
-#include "platform/machine.h"
-#include "platform/pc_keys.h"
-#include "platform/run_end.h"
+#include "machine/key_trap.h"
+#include "machine/machine.h"
+#include "machine/pc_keys.h"
+#include "machine/run_end.h"
 #include "tests/support/fake_backend.h"
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "platform/keyboard.h"
-#include "platform/machine.h"
-#include "platform/pc_keys.h"
-#include "platform/run_end.h"
+#include "machine/keyboard.h"
+#include "machine/machine.h"
+#include "machine/pc_keys.h"
+#include "machine/run_end.h"
 #include "tests/support/fake_backend.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/output_file.h"
+#include "host/output_file.h"
 
 namespace {
 

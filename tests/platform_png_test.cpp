@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/headless/png_reader.h"
-#include "platform/headless/png_writer.h"
-#include "platform/palette.h"
-#include "platform/screen_picture.h"
+#include "host/headless/png_reader.h"
+#include "host/headless/png_writer.h"
+#include "machine/display.h"
+#include "machine/palette.h"
+#include "machine/screen_picture.h"
 
 namespace {
 

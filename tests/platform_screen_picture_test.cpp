@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/display.h"
-#include "platform/font.h"
-#include "platform/picture_hash.h"
-#include "platform/screen_picture.h"
+#include "host/picture_hash.h"
+#include "machine/display.h"
+#include "machine/font.h"
+#include "machine/screen_picture.h"
 
 namespace {
 

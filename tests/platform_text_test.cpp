@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/display.h"
-#include "platform/font.h"
+#include "machine/display.h"
+#include "machine/font.h"
 #include "tests/support/screen_text.h"
 
 namespace {

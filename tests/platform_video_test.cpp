@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/picture_scaling.h"
-#include "platform/video/gif_timing.h"
-#include "platform/video/video_encoder.h"
-#include "platform/video/video_format.h"
+#include "host/picture_scaling.h"
+#include "host/video/gif_timing.h"
+#include "host/video/video_encoder.h"
+#include "host/video/video_format.h"
 
 namespace {
 

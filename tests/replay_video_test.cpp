@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen_picture.h"
+#include "machine/screen_picture.h"
 #include "tests/support/program_run.h"
 #include "tests/support/video_files.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/numeric.h"
+#include "machine/numeric.h"
 #include "scene/carpet.h"
 #include "scene/point_objects.h"
 #include "tests/support/fake_backend.h"

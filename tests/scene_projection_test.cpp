@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/bit_cast.h"
-#include "platform/numeric.h"
+#include "machine/bit_cast.h"
+#include "machine/numeric.h"
 #include "scene/angle_sweep.h"
 #include "scene/in_range.h"
 #include "scene/projection.h"

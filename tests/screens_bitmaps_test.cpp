@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/image_buffer.h"
+#include "machine/display.h"
+#include "machine/image_buffer.h"
 #include "screens/bitmaps.h"
 #include "screens/image_data.h"
 #include "screens/image_table.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/run_end.h"
+#include "machine/run_end.h"
 #include "screens/image_data.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/image_buffer.h"
-#include "platform/observed_backend.h"
-#include "platform/pc_keys.h"
+#include "machine/display.h"
+#include "machine/image_buffer.h"
+#include "machine/observed_backend.h"
+#include "machine/pc_keys.h"
 #include "screens/bitmaps.h"
 #include "screens/credit_texts.h"
 #include "screens/credits.h"

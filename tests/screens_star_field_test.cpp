@@ -8,9 +8,9 @@
 #include <limits>
 #include <vector>
 
-#include "platform/bit_cast.h"
-#include "platform/display.h"
-#include "platform/random_generator.h"
+#include "machine/bit_cast.h"
+#include "machine/display.h"
+#include "machine/random_generator.h"
 #include "screens/phase_clock.h"
 #include "screens/star_field.h"
 #include "tests/support/fake_backend.h"

@@ -14,17 +14,17 @@
 #include <memory>
 #include <string>
 
-#include "platform/display.h"
-#include "platform/headless/png_reader.h"
-#include "platform/machine.h"
-#include "platform/mouse.h"
-#include "platform/mouse_driver.h"
-#include "platform/run_end.h"
-#include "platform/sdl/renderer_probe.h"
-#include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/sdl_error.h"
-#include "platform/sdl/sdl_handles.h"
-#include "platform/stop_signals.h"
+#include "host/headless/png_reader.h"
+#include "host/sdl/renderer_probe.h"
+#include "host/sdl/sdl_backend.h"
+#include "host/sdl/sdl_error.h"
+#include "host/sdl/sdl_handles.h"
+#include "host/stop_signals.h"
+#include "machine/display.h"
+#include "machine/machine.h"
+#include "machine/mouse.h"
+#include "machine/mouse_driver.h"
+#include "machine/run_end.h"
 #include "tests/support/video_files.h"
 
 namespace {

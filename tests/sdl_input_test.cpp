@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/headless/script.h"
-#include "platform/machine.h"
-#include "platform/mouse_driver.h"
-#include "platform/observed_backend.h"
-#include "platform/sdl/input_recorder.h"
-#include "platform/sdl/key_translation.h"
+#include "host/headless/script.h"
+#include "host/sdl/input_recorder.h"
+#include "host/sdl/key_translation.h"
+#include "machine/display.h"
+#include "machine/machine.h"
+#include "machine/mouse_driver.h"
+#include "machine/observed_backend.h"
 #include "tests/support/fake_backend.h"
 
 namespace {

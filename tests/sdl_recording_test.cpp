@@ -25,13 +25,13 @@
 #include <vector>
 
 #include "app/program.h"
-#include "platform/backend.h"
-#include "platform/headless/script.h"
-#include "platform/machine.h"
-#include "platform/picture_hash.h"
-#include "platform/run_end.h"
-#include "platform/sdl/sdl_session.h"
-#include "platform/sdl/window_settings.h"
+#include "host/headless/script.h"
+#include "host/picture_hash.h"
+#include "host/sdl/sdl_session.h"
+#include "host/sdl/window_settings.h"
+#include "machine/backend.h"
+#include "machine/machine.h"
+#include "machine/run_end.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 #include <thread>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/key_trap.h"
-#include "platform/sdl/frame_pacer.h"
-#include "platform/sdl/picture_fit.h"
-#include "platform/sdl/picture_painter.h"
-#include "platform/sdl/pump_ticker.h"
-#include "platform/sdl/terminal_text.h"
-#include "platform/sdl/window_settings.h"
+#include "host/sdl/frame_pacer.h"
+#include "host/sdl/picture_fit.h"
+#include "host/sdl/picture_painter.h"
+#include "host/sdl/pump_ticker.h"
+#include "host/sdl/terminal_text.h"
+#include "host/sdl/window_settings.h"
+#include "machine/display.h"
+#include "machine/key_trap.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/palette.h"
-#include "platform/sdl/window_video.h"
+#include "host/sdl/window_video.h"
+#include "machine/palette.h"
 #include "tests/support/video_files.h"
 
 namespace {

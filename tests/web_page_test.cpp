@@ -7,10 +7,10 @@
 #include <cmath>
 #include <string>
 
-#include "platform/keyboard.h"
-#include "platform/web/page_fit.h"
-#include "platform/web/page_keys.h"
-#include "platform/web/page_pacer.h"
+#include "host/web/page_fit.h"
+#include "host/web/page_keys.h"
+#include "host/web/page_pacer.h"
+#include "machine/keyboard.h"
 
 namespace {
 

@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
 
   std::ofstream out(argv[2]);
   out << "// Generated at build time from " << argv[1] << "; do not edit.\n"
-      << "#include \"platform/font.h\"\n\nnamespace platform {\nnamespace {\n"
+      << "#include \"machine/font.h\"\n\nnamespace platform {\nnamespace {\n"
       << "constexpr std::array<Glyph, 256> kGlyphs = {{\n";
   for (int code = 0; code < 256; ++code) {
     out << "    {{";

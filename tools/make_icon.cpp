@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "app/scripted_run.h"
-#include "platform/display.h"
-#include "platform/headless/png_writer.h"
-#include "platform/headless/script.h"
-#include "platform/run_end.h"
+#include "frontends/common/scripted_run.h"
+#include "host/headless/png_writer.h"
+#include "host/headless/script.h"
+#include "machine/display.h"
+#include "machine/run_end.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "tests/support/fake_backend.h"
 
-#include "platform/pc_keys.h"
-#include "platform/run_end.h"
+#include "machine/pc_keys.h"
+#include "machine/run_end.h"
 
 namespace testing_support {
 

@@ -6,9 +6,9 @@
 
 #include <deque>
 
-#include "platform/backend.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
+#include "machine/backend.h"
+#include "machine/keyboard.h"
+#include "machine/machine.h"
 
 namespace testing_support {
 

@@ -1,6 +1,6 @@
 #include "tests/support/program_run.h"
 
-#include "platform/headless/script.h"
+#include "host/headless/script.h"
 
 namespace testing_support {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/program.h"
-#include "app/scripted_run.h"
-#include "platform/backend.h"
-#include "platform/run_end.h"
+#include "frontends/common/scripted_run.h"
+#include "machine/backend.h"
+#include "machine/run_end.h"
 
 namespace testing_support {
 

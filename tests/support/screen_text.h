@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/display.h"
+#include "machine/display.h"
 
 namespace testing_support {
 

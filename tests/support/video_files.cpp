@@ -9,7 +9,7 @@
 #include <memory>
 #include <sstream>
 
-#include "platform/palette.h"
+#include "machine/palette.h"
 
 namespace testing_support {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen_picture.h"
+#include "machine/screen_picture.h"
 
 namespace testing_support {
 

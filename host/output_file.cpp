@@ -1,0 +1,348 @@
+#include "host/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <utility>
+
+#include "host/quoted_text.h"
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr int kTemporaryAttempts = 100;
+// The temporary's name starts with the destination's, cut so that the whole
+// stays well inside a file system's limit on a name.
+constexpr std::size_t kTemporaryNamePrefix = 100;
+
+// The names that stand for a descriptor the program already holds, so that
+// "--hashes /dev/stdout >>log" appends to log rather than replacing it.
+bool DescriptorNamed(const std::string& path, int& descriptor) {
+  descriptor = -1;
+  if (path == "/dev/stdin") descriptor = 0;
+  if (path == "/dev/stdout") descriptor = 1;
+  if (path == "/dev/stderr") descriptor = 2;
+  if (descriptor >= 0) return true;
+  for (const std::string_view prefix : {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/")}) {
+    if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0) continue;
+    const char* first = path.data() + prefix.size();
+    const char* last = path.data() + path.size();
+    const auto result = std::from_chars(first, last, descriptor);
+    if (result.ec == std::errc() && result.ptr == last && descriptor >= 0) return true;
+    descriptor = -1;
+    return false;
+  }
+  return false;
+}
+
+OutputFile::FileId IdOf(const struct stat& status) { return {status.st_dev, status.st_ino, true}; }
+
+std::string SystemReason(int error) { return std::strerror(error); }
+
+struct FreeDeleter {
+  void operator()(char* text) const { std::free(text); }
+};
+
+}  // namespace
+
+OutputFile::~OutputFile() { Abandon(); }
+
+OutputFile::OutputFile(OutputFile&& other) noexcept { *this = std::move(other); }
+
+OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
+  if (this == &other) return *this;
+  Abandon();
+  path_ = std::move(other.path_);
+  folder_ = std::move(other.folder_);
+  name_ = std::move(other.name_);
+  temporary_ = std::exchange(other.temporary_, std::string());
+  descriptor_ = std::exchange(other.descriptor_, -1);
+  replacesExisting_ = other.replacesExisting_;
+  existingMode_ = other.existingMode_;
+  forWriter_ = other.forWriter_;
+  claimed_ = std::exchange(other.claimed_, FileId());
+  folderId_ = other.folderId_;
+  fileId_ = other.fileId_;
+  characterDevice_ = other.characterDevice_;
+  buffer_ = std::move(other.buffer_);
+  failure_ = std::move(other.failure_);
+  return *this;
+}
+
+void OutputFile::Start(const std::string& path) {
+  Abandon();
+  failure_.clear();
+  path_ = path;
+}
+
+bool OutputFile::Refuse(int reason, std::string& error) {
+  error = "cannot write " + Escaped(path_) + ": " + SystemReason(reason);
+  Release();
+  return false;
+}
+
+bool OutputFile::Open(const std::string& path, std::string& error) {
+  Start(path);
+  int named = -1;
+  if (DescriptorNamed(path, named)) {
+    descriptor_ = fcntl(named, F_DUPFD_CLOEXEC, 0);
+    if (descriptor_ < 0) return Refuse(errno, error);
+    return WrittenInPlace(error);
+  }
+  struct stat existing {};
+  if (stat(path.c_str(), &existing) != 0) {
+    if (errno != ENOENT) return Refuse(errno, error);
+    return OpenBeside(path, nullptr, error);
+  }
+  if (S_ISDIR(existing.st_mode)) return Refuse(EISDIR, error);
+  if (S_ISREG(existing.st_mode)) return OpenBeside(path, &existing, error);
+  // A device or a pipe: there is nothing to replace, only a stream to feed.
+  descriptor_ = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (descriptor_ < 0) return Refuse(errno, error);
+  return WrittenInPlace(error);
+}
+
+OutputFile::WriterOpen OutputFile::OpenForWriter(const std::string& path, bool mustBeNew, std::string& error) {
+  Start(path);
+  forWriter_ = true;
+  auto refused = [&](WriterOpen result, int reason) {
+    Refuse(reason, error);
+    return result;
+  };
+  int named = -1;
+  // A descriptor is written where it leads: there is no file of one's own to hand over.
+  if (DescriptorNamed(path, named)) return refused(WriterOpen::kNotARegularFile, ESPIPE);
+  const std::string name = std::filesystem::path(path).filename().string();
+  if (name.empty() || name == "." || name == "..") return refused(WriterOpen::kFolder, EISDIR);
+  if (mustBeNew) {
+    const int claim = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (claim < 0) {
+      const int reason = errno;
+      return refused(reason == EEXIST ? WriterOpen::kNameTaken : WriterOpen::kFailed, reason);
+    }
+    struct stat status {};
+    int reason = fstat(claim, &status) == 0 ? 0 : errno;
+    if (reason == 0) claimed_ = IdOf(status);
+    // Linux frees the descriptor even when close is interrupted.
+    if (close(claim) != 0 && errno != EINTR && reason == 0) reason = errno;
+    if (reason != 0) return refused(WriterOpen::kFailed, reason);
+    return OpenBeside(path, nullptr, error) ? WriterOpen::kOpened : WriterOpen::kFailed;
+  }
+  struct stat existing {};
+  if (stat(path.c_str(), &existing) != 0) {
+    if (errno != ENOENT) return refused(WriterOpen::kFailed, errno);
+    return OpenBeside(path, nullptr, error) ? WriterOpen::kOpened : WriterOpen::kFailed;
+  }
+  if (S_ISDIR(existing.st_mode)) return refused(WriterOpen::kFolder, EISDIR);
+  if (!S_ISREG(existing.st_mode)) return refused(WriterOpen::kNotARegularFile, ESPIPE);
+  return OpenBeside(path, &existing, error) ? WriterOpen::kOpened : WriterOpen::kFailed;
+}
+
+// The destination is a regular file, or nothing yet: the bytes go to a
+// temporary beside it.
+bool OutputFile::OpenBeside(const std::string& destination, const struct stat* existing, std::string& error) {
+  std::string real = destination;
+  if (existing != nullptr) {
+    // Through a link the file it leads to is replaced, and the link kept.
+    const std::unique_ptr<char, FreeDeleter> resolved(realpath(destination.c_str(), nullptr));
+    if (!resolved) return Refuse(errno, error);
+    real = resolved.get();
+    replacesExisting_ = true;
+    existingMode_ = existing->st_mode & 07777;
+    fileId_ = IdOf(*existing);
+  } else if (claimed_.known) {
+    fileId_ = claimed_;
+  }
+  const std::filesystem::path where(real);
+  name_ = where.filename().string();
+  if (name_.empty() || name_ == "." || name_ == "..") return Refuse(EISDIR, error);
+  return OpenTemporary(where.has_parent_path() ? where.parent_path().string() : ".", error);
+}
+
+bool OutputFile::OpenInFolder(const std::string& folder, std::string& error) {
+  Start(folder);
+  return OpenTemporary(folder, error);
+}
+
+bool OutputFile::OpenTemporary(const std::string& folder, std::string& error) {
+  folder_ = folder;
+  struct stat status {};
+  if (stat(folder_.c_str(), &status) != 0) return Refuse(errno, error);
+  if (!S_ISDIR(status.st_mode)) return Refuse(ENOTDIR, error);
+  folderId_ = IdOf(status);
+
+  const std::string stem = folder_ + "/." + name_.substr(0, kTemporaryNamePrefix) + "." + std::to_string(getpid());
+  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    const std::string candidate = stem + "-" + std::to_string(attempt) + ".part";
+    descriptor_ = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (descriptor_ >= 0) {
+      temporary_ = candidate;
+      break;
+    }
+    if (errno != EEXIST) return Refuse(errno, error);
+  }
+  if (descriptor_ < 0) return Refuse(EEXIST, error);
+  // A file replaced keeps its permissions: a private file stays private. A
+  // writer opens the file again by name, so its owner may read and write it
+  // until it is finished.
+  const mode_t writing = existingMode_ | (forWriter_ ? S_IRUSR | S_IWUSR : 0);
+  if (replacesExisting_ && fchmod(descriptor_, writing) != 0) return Refuse(errno, error);
+  return true;
+}
+
+bool OutputFile::WrittenInPlace(std::string& error) {
+  struct stat opened {};
+  if (fstat(descriptor_, &opened) != 0) return Refuse(errno, error);
+  fileId_ = IdOf(opened);
+  characterDevice_ = S_ISCHR(opened.st_mode);
+  return true;
+}
+
+std::string OutputFile::WriterPath() const { return "/proc/self/fd/" + std::to_string(descriptor_); }
+
+bool OutputFile::Fail(const std::string& what) {
+  const int reason = errno;
+  if (failure_.empty()) failure_ = what + " " + Escaped(path_) + ": " + SystemReason(reason);
+  buffer_.clear();
+  return false;
+}
+
+bool OutputFile::Write(std::string_view bytes) {
+  if (Failed() || descriptor_ < 0) return false;
+  buffer_.append(bytes);
+  return buffer_.size() < kBufferSize || Flush();
+}
+
+bool OutputFile::Flush() {
+  if (Failed() || descriptor_ < 0) return false;
+  std::size_t written = 0;
+  while (written < buffer_.size()) {
+    const ssize_t count = ::write(descriptor_, buffer_.data() + written, buffer_.size() - written);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      if (count == 0) errno = EIO;
+      return Fail("cannot write");
+    }
+    written += static_cast<std::size_t>(count);
+  }
+  buffer_.clear();
+  return true;
+}
+
+bool OutputFile::FinishWriting(std::string& error) {
+  if (descriptor_ < 0 && !Failed()) {
+    errno = EBADF;
+    Fail("cannot write");
+  }
+  if (Flush()) {
+    // The bytes reach the disk before the name does, so that a crash cannot
+    // leave an empty file where a good one stood.
+    if (forWriter_ && replacesExisting_ && fchmod(descriptor_, existingMode_) != 0) Fail("cannot write");
+    if (!temporary_.empty() && fsync(descriptor_) != 0) Fail("cannot write");
+    // Linux frees the descriptor even when close is interrupted.
+    if (close(std::exchange(descriptor_, -1)) != 0 && errno != EINTR && !Failed()) Fail("cannot write");
+  }
+  if (!Failed()) return true;
+  error = failure_;
+  Abandon();
+  return false;
+}
+
+bool OutputFile::Commit(std::string& error) {
+  if (!FinishWriting(error)) return false;
+  if (temporary_.empty()) return true;
+  if (std::rename(temporary_.c_str(), (folder_ + "/" + name_).c_str()) != 0) {
+    Fail("cannot write");
+    error = failure_;
+    Abandon();
+    return false;
+  }
+  temporary_.clear();
+  claimed_ = {};  // the name holds the file now
+  return true;
+}
+
+bool OutputFile::CommitAsNew(const std::function<std::string(int)>& nameFor, int count, std::string& placed,
+                             std::string& error) {
+  if (!FinishWriting(error)) return false;
+  for (int number = 1; number <= count; ++number) {
+    const std::string name = nameFor(number);
+    const std::string target = folder_ + "/" + name;
+    // Neither call follows a link at the target, and neither replaces anything.
+#if defined(__EMSCRIPTEN__)
+    // The browser build's C library has no renameat2: the link below serves.
+    errno = ENOSYS;
+    int result = -1;
+#else
+    int result = renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+#endif
+    if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+      result = link(temporary_.c_str(), target.c_str());
+      if (result == 0) unlink(temporary_.c_str());
+    }
+    if (result == 0) {
+      temporary_.clear();
+      placed = name;
+      path_ = target;
+      return true;
+    }
+    if (errno != EEXIST) {
+      path_ = target;
+      Fail("cannot write");
+      error = failure_;
+      Abandon();
+      return false;
+    }
+  }
+  error = nameFor(1) + " to " + nameFor(count) + " all exist";
+  Abandon();
+  return false;
+}
+
+void OutputFile::Release() {
+  if (descriptor_ >= 0) close(std::exchange(descriptor_, -1));
+  if (!temporary_.empty()) unlink(std::exchange(temporary_, std::string()).c_str());
+  // The claimed name goes only while it still holds the empty file made for
+  // it: whatever another program put there since stays.
+  struct stat status {};
+  if (claimed_.known && lstat(path_.c_str(), &status) == 0 && IdOf(status) == claimed_) unlink(path_.c_str());
+  claimed_ = {};
+  buffer_.clear();
+}
+
+void OutputFile::Abandon() {
+  Release();
+  folder_.clear();
+  name_.clear();
+  replacesExisting_ = false;
+  existingMode_ = 0;
+  forWriter_ = false;
+  folderId_ = {};
+  fileId_ = {};
+  characterDevice_ = false;
+}
+
+bool OutputFile::SameDestination(const OutputFile& other) const {
+  if (characterDevice_ || other.characterDevice_) return false;
+  if (fileId_.known && fileId_ == other.fileId_) return true;
+  return !name_.empty() && folderId_.known && folderId_ == other.folderId_ && name_ == other.name_;
+}
+
+bool OutputFile::IsDestinationOf(const std::string& path) const {
+  if (characterDevice_ || !fileId_.known) return false;
+  struct stat status {};
+  int named = -1;
+  const int result = DescriptorNamed(path, named) ? fstat(named, &status) : stat(path.c_str(), &status);
+  return result == 0 && !S_ISCHR(status.st_mode) && IdOf(status) == fileId_;
+}
+
+}  // namespace platform

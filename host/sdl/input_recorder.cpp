@@ -1,0 +1,141 @@
+#include "host/sdl/input_recorder.h"
+
+#include <array>
+#include <string_view>
+
+#include "host/headless/script.h"
+#include "machine/pc_keys.h"
+
+namespace platform::sdl {
+namespace {
+
+struct Modified {
+  std::string_view prefix;
+  KeyModifiers modifiers;
+};
+// Plain first, so that the shortest name that gives a key is the one written.
+constexpr std::array<Modified, 4> kModifierChoices = {{
+    {"", {}},
+    {"shift+", {true, false, false}},
+    {"ctrl+", {false, true, false}},
+    {"alt+", {false, false, true}},
+}};
+
+// Two keys are the same to the program when a key read gives the same text.
+bool SameForTheProgram(Key a, Key b) { return KeyText(a) == KeyText(b); }
+
+}  // namespace
+
+std::optional<std::string> ScriptKeyName(Key key) {
+  if (key.character > ' ' && key.character < 127) return std::string(1, key.character);
+  for (const Modified& choice : kModifierChoices) {
+    for (std::size_t i = 0; i < kNamedKeyCount; ++i) {
+      const auto named = static_cast<NamedKey>(i);
+      if (SameForTheProgram(StrokeFor(named, choice.modifiers).key, key)) {
+        return std::string(choice.prefix) + std::string(NameOf(named));
+      }
+    }
+    for (char c = '!'; c < 127; ++c) {
+      const KeyStroke stroke = StrokeForCharacter(c, choice.modifiers);
+      if (SameForTheProgram(stroke.key, key)) return std::string(choice.prefix) + c;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ScriptKeyName(const KeyStroke& stroke) {
+  // The trap looks at the make code alone: the plain key of that code is as good.
+  for (std::size_t i = 0; i < kNamedKeyCount; ++i) {
+    const auto named = static_cast<NamedKey>(i);
+    if (StrokeFor(named, KeyModifiers{}).makeCode == stroke.makeCode) return std::string(NameOf(named));
+  }
+  return ScriptKeyName(stroke.key);
+}
+
+void InputRecorder::WriteHeader(const std::string& commandLine, bool mousePresent) {
+  script_ << "# Kelmorandite input, recorded in the window. Replay it with\n"
+          << "#   kelmorandite-replay --script FILE";
+  if (!mousePresent) script_ << " --no-mouse";
+  if (!commandLine.empty()) script_ << " --tail TEXT";
+  script_ << '\n';
+  if (!commandLine.empty()) {
+    // Written as a comment only: a line end in it would end the comment.
+    std::string shown;
+    for (const char c : commandLine) shown.push_back(c == '\n' || c == '\r' ? ' ' : c);
+    script_ << "# where TEXT is the command line: " << shown << '\n';
+  }
+  Flush();
+}
+
+void InputRecorder::Flush() {
+  script_.flush();
+  if (!script_ && !reportedLost_) {
+    reportedLost_ = true;
+    if (lost_) lost_();
+  }
+}
+
+void InputRecorder::WriteEnd(Machine& machine, const RunEnd& end) {
+  const std::uint64_t frame = machine.display.PageCopyCount();
+  const char* signalEnd = end.cause == StopCause::Interrupt ? SessionEndName(end.status - 128) : nullptr;
+  if (end.cause == StopCause::WindowClosed) {
+    script_ << frame << " end " << SessionEndName(0) << '\n';
+  } else if (signalEnd != nullptr) {
+    script_ << frame << " end " << signalEnd << '\n';
+  } else {
+    script_ << "# " << frame << ": the program ended with status " << end.status << '\n';
+  }
+  Flush();
+}
+
+void InputRecorder::WriteKey(const std::optional<std::string>& name, Key key) {
+  const std::uint64_t frame = pageCopies_;
+  if (name) {
+    script_ << frame << " key " << *name << '\n';
+  } else {
+    script_ << "# " << frame << ": a key no script name gives (code "
+            << static_cast<int>(static_cast<unsigned char>(key.character)) << ", scan code "
+            << static_cast<int>(key.scanCode) << ") is left out\n";
+  }
+  Flush();
+}
+
+void InputRecorder::PageCopied(Machine& machine, int) { pageCopies_ = machine.display.PageCopyCount(); }
+
+void InputRecorder::KeyTaken(Machine& machine, Key key) {
+  pageCopies_ = machine.display.PageCopyCount();
+  WriteKey(ScriptKeyName(key), key);
+}
+
+void InputRecorder::KeyTrapped(Machine& machine, KeyStroke stroke) {
+  pageCopies_ = machine.display.PageCopyCount();
+  WriteKey(ScriptKeyName(stroke), stroke.key);
+}
+
+void InputRecorder::MouseRead(int dxMickeys, int dyMickeys, int buttons) {
+  // A read with no motion and the buttons the runner already holds needs no line.
+  if (dxMickeys == 0 && dyMickeys == 0 && buttons == heldButtons_) return;
+  script_ << pageCopies_ << " mouse " << dxMickeys << ' ' << dyMickeys << ' ' << buttons << '\n';
+  Flush();
+  heldButtons_ = buttons;
+}
+
+void RecordingMouseDriver::Interrupt33(MouseRegisters& registers) {
+  const int function = registers.ax;
+  driver_.Interrupt33(registers);
+  switch (function) {
+    case 0x0B:  // the motion counters: kept until the buttons are read
+      pendingDx_ = registers.cx;
+      pendingDy_ = registers.dx;
+      break;
+    case 0x03:  // the buttons: the read is complete
+      recorder_.MouseRead(pendingDx_, pendingDy_, registers.bx & 7);
+      pendingDx_ = 0;
+      pendingDy_ = 0;
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace platform::sdl

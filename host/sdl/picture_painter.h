@@ -1,0 +1,88 @@
+#pragma once
+// The picture's colour indices painted as 32-bit pixels at any size, by
+// nearest neighbour: each painted pixel takes the picture pixel under its
+// centre, so every pixel stays sharp and none is lost or doubled unevenly by
+// more than one row or column.
+//
+// Painting the whole window sixty times a second is most of what the window
+// costs the processor, so the painter remembers where it painted last, and
+// the caller keeps the picture it painted there: into the same pixels, at
+// the same size and in the same colours only the picture rows that changed
+// are painted, and of each only the runs of eight-pixel words that changed.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "host/sdl/picture_fit.h"
+#include "machine/screen_picture.h"
+
+namespace platform::sdl {
+
+class PicturePainter {
+ public:
+  using Colours = std::array<std::uint32_t, 16>;  // the 16 indices as pixel values
+  // The pixels of two columns of one or two pixels each, for each pair of indices.
+  using PairFills = std::array<std::array<std::uint32_t, 4>, 256>;
+  // Picture columns [first, end) of one row.
+  struct ColumnRun {
+    int first;
+    int end;
+  };
+
+  // Paints all of the picture (and remembers nothing of it).
+  void Paint(const ScreenPicture& picture, const Colours& colours, void* pixels, int pitchBytes, int width, int height);
+
+  // Paints `picture` where it differs from `painted`, the picture these
+  // pixels show from this painter's last PaintChanges, when the pixels,
+  // their size and the colours are those of that paint; all of it
+  // otherwise. `painted` then holds the picture (it may be the picture
+  // itself: a repaint). Returns the rectangle of the pixels painted (empty
+  // when nothing changed), relative to the pixels' origin.
+  PictureRect PaintChanges(const ScreenPicture& picture, ScreenPicture& painted, const Colours& colours, void* pixels,
+                           int pitchBytes, int width, int height);
+
+  // The pixels last painted are gone (a new surface may lie at the same address).
+  void Forget() { remembered_ = false; }
+
+ private:
+  struct Target {
+    void* pixels = nullptr;
+    int pitchBytes = 0;
+    int width = 0;
+    int height = 0;
+    Colours colours{};
+    bool operator==(const Target&) const = default;
+  };
+
+  void Layout(int width, int height);
+  void PrepareFills(const Colours& colours);
+  // Picture columns [firstColumn, endColumn) of one row of the picture into one row of pixels.
+  void PaintColumnSpan(const std::uint8_t* from, std::uint32_t* row, int firstColumn, int endColumn) const;
+  // Paints picture columns [first, end) of each run on every shown row of one picture row.
+  void PaintRowRuns(const ScreenPicture& picture, int pictureRow, const ColumnRun* runs, int count,
+                    const Target& target);
+
+  // The first painted column of each picture column, and the end: 641
+  // entries for the width last laid out; likewise the painted rows.
+  std::vector<int> columnStart_;
+  std::vector<int> rowStart_;
+  int layoutWidth_ = 0;
+  int layoutHeight_ = 0;
+  // How many pixels one store paints: the widest run of a picture column,
+  // rounded up to a power of two (0: wider than any store, painted pixel by pixel).
+  int storePixels_ = 1;
+  // The width of every picture column where all are alike, else 0.
+  int uniformRun_ = 1;
+  // Each colour repeated over one store.
+  std::array<std::array<std::uint32_t, 8>, 16> fills_{};
+  PairFills pairs_{};
+  Colours fillColours_{};
+  int fillsRun_ = 0;  // the column width pairs_ was built for
+  bool haveFills_ = false;
+
+  Target lastTarget_;
+  bool remembered_ = false;
+};
+
+}  // namespace platform::sdl

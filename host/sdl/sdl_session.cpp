@@ -1,0 +1,87 @@
+#include "host/sdl/sdl_session.h"
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <stdexcept>
+
+#include "host/sdl/terminal_text.h"
+
+namespace platform::sdl {
+
+SdlSession::SdlSession(const WindowSettings& settings, std::string commandLine,
+                       std::vector<std::reference_wrapper<MachineObserver>> observers)
+    : mouse_(settings.mousePresent),
+      recordingFile_(OpenRecording(settings)),
+      window_(settings.frameRateHz, mouse_, &stopSignals_),
+      recorder_(recordingFile_.IsOpen()
+                    ? std::optional<InputRecorder>(std::in_place, recording_, [this] { RecordingLost(); })
+                    : std::nullopt),
+      recordingMouse_(recorder_ ? std::optional<RecordingMouseDriver>(std::in_place, mouse_, *recorder_)
+                                : std::nullopt),
+      backend_(window_, Watchers(std::move(observers))),
+      machine_(backend_, &ProgramMouse(), commandLine) {
+  if (recorder_) recorder_->WriteHeader(commandLine, settings.mousePresent);
+  ticker_.emplace(machine_.keyTrap);
+  window_.HoldWhileWaiting(&*ticker_);
+}
+
+OutputFile SdlSession::OpenRecording(const WindowSettings& settings) {
+  OutputFile file;
+  std::string error;
+  if (settings.recordFile && !file.Open(*settings.recordFile, error)) {
+    throw std::runtime_error("cannot record the session: " + error);
+  }
+  return file;
+}
+
+// Said at once, in the title and in the terminal, while the user can still
+// act; the run goes on, and ends with a status that says an output was lost.
+void SdlSession::RecordingLost() {
+  const std::string message = "the recording is lost: " + recordingFile_.Failure();
+  std::cerr << "kelmorandite: " << message << std::endl;
+  window_.ShowMessage(message);
+}
+
+// The recorder first, so that what it writes is in before any other watcher
+// looks.
+std::vector<std::reference_wrapper<MachineObserver>> SdlSession::Watchers(
+    std::vector<std::reference_wrapper<MachineObserver>> observers) {
+  if (recorder_) observers.insert(observers.begin(), *recorder_);
+  return observers;
+}
+
+// With a recording, the program's mouse reads pass through the recorder.
+MouseDriver& SdlSession::ProgramMouse() {
+  if (recordingMouse_) return *recordingMouse_;
+  return mouse_;
+}
+
+std::vector<std::string> SdlSession::Finish(std::ostream& terminal, const RunEnd& end) {
+  window_.HoldWhileWaiting(nullptr);
+  ticker_.reset();
+  std::vector<std::string> lost;
+  if (end.cause == StopCause::ProgramEnd && machine_.display.Mode() == ScreenMode::Text) {
+    errno = 0;
+    const std::string text = TerminalText(machine_.display.Text());
+    terminal << text;
+    terminal.flush();
+    textLeft_ = !text.empty();
+    if (!terminal) {
+      lost.push_back(std::string("cannot write the text screen to standard output: ") +
+                     (errno != 0 ? std::strerror(errno) : "the stream failed"));
+    }
+  }
+  if (recorder_) {
+    recorder_->WriteEnd(machine_, end);
+    std::string error;
+    if (!recordingFile_.Commit(error)) lost.push_back("the recording is lost: " + error);
+  }
+  return lost;
+}
+
+void SdlSession::HoldEndScreen() {
+  if (textLeft_) window_.HoldEndScreen(machine_);
+}
+
+}  // namespace platform::sdl

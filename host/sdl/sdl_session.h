@@ -1,0 +1,73 @@
+#pragma once
+// One run in the window, wired: the stop signals' handler, the mouse driver,
+// the recording file, the window, the recorder when one is asked for, the
+// machine and the pump ticker. Each part is made after the parts it uses and
+// goes before them.
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "host/output_file.h"
+#include "host/output_file_stream.h"
+#include "host/sdl/input_recorder.h"
+#include "host/sdl/pump_ticker.h"
+#include "host/sdl/sdl_backend.h"
+#include "host/sdl/window_settings.h"
+#include "host/stop_signals.h"
+#include "machine/backend.h"
+#include "machine/machine.h"
+#include "machine/mouse_driver.h"
+#include "machine/observed_backend.h"
+#include "machine/run_end.h"
+
+namespace platform::sdl {
+
+class SdlSession {
+ public:
+  // Throws SdlError when no window can be opened, std::runtime_error when the
+  // recording cannot be written. `observers` are told every call the machine
+  // makes of the window, after the window and the recorder; they must
+  // outlive the session.
+  SdlSession(const WindowSettings& settings, std::string commandLine,
+             std::vector<std::reference_wrapper<MachineObserver>> observers = {});
+  SdlSession(const SdlSession&) = delete;
+  SdlSession& operator=(const SdlSession&) = delete;
+
+  Machine& GetMachine() { return machine_; }
+
+  // After the run: when the program itself ended it and left text on the
+  // screen, that text goes to `terminal`, as DOS left it behind; the
+  // recording gets its last line and is put in place. Gives one message for
+  // each output that was lost.
+  std::vector<std::string> Finish(std::ostream& terminal, const RunEnd& end);
+
+  // Then, when the program left text on the screen at its end, that screen
+  // stays in the window until a key, a click, the close button or a stop
+  // signal: started from a desktop, nobody reads standard output.
+  void HoldEndScreen();
+
+ private:
+  static OutputFile OpenRecording(const WindowSettings& settings);
+  void RecordingLost();
+  std::vector<std::reference_wrapper<MachineObserver>> Watchers(
+      std::vector<std::reference_wrapper<MachineObserver>> observers);
+  MouseDriver& ProgramMouse();
+
+  StopSignals stopSignals_;
+  CountingMouseDriver mouse_;
+  OutputFile recordingFile_;
+  OutputFileStreamBuffer recordingBuffer_{recordingFile_};
+  std::ostream recording_{&recordingBuffer_};
+  SdlBackend window_;
+  std::optional<InputRecorder> recorder_;
+  std::optional<RecordingMouseDriver> recordingMouse_;
+  ObservedBackend backend_;
+  Machine machine_;
+  std::optional<PumpTicker> ticker_;
+  bool textLeft_ = false;  // the program ended with text on the screen
+};
+
+}  // namespace platform::sdl

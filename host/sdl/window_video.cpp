@@ -1,0 +1,99 @@
+#include "host/sdl/window_video.h"
+
+#include <algorithm>
+
+#include "host/sdl/saved_file_name.h"
+
+namespace platform::sdl {
+namespace {
+
+constexpr std::int64_t kFramesPerSecond = 60;
+
+}  // namespace
+
+WindowVideo::~WindowVideo() {
+  if (Recording()) Stop(Clock::now());
+}
+
+std::string WindowVideo::Start(platform::video::VideoSize size, const ScreenPicture& shown,
+                               Clock::time_point firstFrameAt) {
+  std::string error;
+  bool allTaken = true;
+  for (int number = 1; number <= kLastNumber; ++number) {
+    bool nameTaken = false;
+    file_ = NumberedFileName(number, "mp4");
+    video_ = platform::video::BackgroundVideo::Start(
+        {file_, platform::video::VideoFormat::kMp4, size, /*claimName=*/true}, error, &nameTaken);
+    if (video_ || !nameTaken) {
+      allTaken = false;
+      break;
+    }
+  }
+  if (!video_) {
+    if (allTaken) error = "kelmorandite-0001.mp4 to -9999.mp4 all exist";
+    log_ << "kelmorandite: video not started: " << error << '\n';
+    return "video not started: " + error;
+  }
+  held_ = shown;
+  firstFrameAt_ = firstFrameAt;
+  framesHanded_ = 0;
+  log_ << "kelmorandite: recording " << WhereIs(file_) << '\n';
+  return {};
+}
+
+std::string WindowVideo::Stop(Clock::time_point now) {
+  if (!Recording()) return {};
+  // A video stopped before its first frame began still holds that frame.
+  HandOn(std::max(now, firstFrameAt_));
+  std::string error;
+  const std::string lost = Lost();
+  const bool finished = video_->Finish(error);
+  video_.reset();
+  if (!finished) {
+    log_ << "kelmorandite: video lost: " << error << '\n';
+    return "video lost: " + error;
+  }
+  const std::string message = "saved " + WhereIs(file_) + lost;
+  log_ << "kelmorandite: video " << message << '\n';
+  return message;
+}
+
+void WindowVideo::Show(const ScreenPicture& picture, Clock::time_point now) {
+  if (!Recording()) return;
+  HandOn(now);
+  held_ = picture;
+}
+
+std::string WindowVideo::Tick(Clock::time_point now) {
+  if (!Recording()) return {};
+  if (const auto failure = video_->Failure()) {
+    video_.reset();
+    log_ << "kelmorandite: video lost: " << *failure << '\n';
+    return "video lost: " + *failure;
+  }
+  HandOn(now);
+  return {};
+}
+
+// Every frame begun by now and not yet handed on shows the picture held
+// until now.
+void WindowVideo::HandOn(Clock::time_point now) {
+  if (now < firstFrameAt_) return;
+  const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(now - firstFrameAt_).count();
+  const std::int64_t begun = elapsed * kFramesPerSecond / 1000000 + 1;
+  if (begun > framesHanded_) video_->Add(held_, begun - framesHanded_);
+  framesHanded_ = std::max(framesHanded_, begun);
+}
+
+std::string WindowVideo::Lost() const {
+  const std::int64_t lost = video_ ? video_->FramesLost() : 0;
+  if (lost == 0) return {};
+  return ", " + std::to_string(lost) + (lost == 1 ? " frame" : " frames") + " lost: the encoder fell behind";
+}
+
+std::string WindowVideo::Status() const {
+  if (!Recording()) return {};
+  return "recording " + file_ + Lost();
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,62 @@
+#pragma once
+// Ctrl+F12's video of what the window shows: kelmorandite-0001.mp4, -0002,
+// ... in the current folder, at 60 frames a second whatever the window's
+// pace. Each frame of 1/60 s shows the picture that was on the screen when
+// it began, so a picture held for a key lasts as long in the video as it did
+// on the screen. The encoding runs behind a bounded queue on its own thread;
+// frames it had no room for are counted and told.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "host/video/background_video.h"
+#include "host/video/video_format.h"
+#include "machine/screen_picture.h"
+
+namespace platform::sdl {
+
+class WindowVideo {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr int kLastNumber = 9999;
+
+  // Messages for standard error go to `log`.
+  explicit WindowVideo(std::ostream& log) : log_(log) {}
+  // Finishes a recording still going: the file plays.
+  ~WindowVideo();
+  WindowVideo(const WindowVideo&) = delete;
+  WindowVideo& operator=(const WindowVideo&) = delete;
+
+  bool Recording() const { return video_ != nullptr; }
+
+  // Starts a video of `size` whose first frame is `shown`; the frames begin
+  // at `firstFrameAt`. Returns the message for the window's title.
+  std::string Start(platform::video::VideoSize size, const ScreenPicture& shown, Clock::time_point firstFrameAt);
+  // Ends the video with the frames begun by `now`; the title's message.
+  std::string Stop(Clock::time_point now);
+
+  // A new picture is on the screen from `now` on.
+  void Show(const ScreenPicture& picture, Clock::time_point now);
+  // Hands on the frames begun by `now`, and stops a video whose encoder has
+  // failed; the title's message then, else empty.
+  std::string Tick(Clock::time_point now);
+
+  // The title's lasting text while recording: the file and any lost frames.
+  std::string Status() const;
+
+ private:
+  void HandOn(Clock::time_point now);
+  std::string Lost() const;
+
+  std::ostream& log_;
+  std::unique_ptr<platform::video::BackgroundVideo> video_;
+  std::string file_;
+  ScreenPicture held_{};
+  Clock::time_point firstFrameAt_{};
+  std::int64_t framesHanded_ = 0;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,62 @@
+#include "host/video/video_format.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+
+namespace platform::video {
+namespace {
+
+std::string LowerExtension(std::string_view path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.find_last_of('.');
+  if (dot == std::string_view::npos || dot == 0) return {};
+  std::string extension(name.substr(dot));
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension;
+}
+
+bool ParseSide(std::string_view text, int& value) {
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, value);
+  return !text.empty() && result.ec == std::errc() && result.ptr == end;
+}
+
+}  // namespace
+
+std::optional<VideoFormat> VideoFormatOfFile(std::string_view path) {
+  const std::string extension = LowerExtension(path);
+  if (extension == ".mp4") return VideoFormat::kMp4;
+  if (extension == ".webm") return VideoFormat::kWebm;
+  if (extension == ".mkv") return VideoFormat::kMkv;
+  if (extension == ".gif") return VideoFormat::kGif;
+  return std::nullopt;
+}
+
+bool IsPossibleVideoSize(int width, int height) {
+  return width >= kMinVideoWidth && width <= kMaxVideoWidth && width % 2 == 0 && height % 2 == 0 &&
+         static_cast<long long>(width) * 3 == static_cast<long long>(height) * 4;
+}
+
+std::optional<VideoSize> ParseVideoSize(std::string_view text) {
+  const std::size_t cross = text.find('x');
+  if (cross == std::string_view::npos) return std::nullopt;
+  VideoSize size;
+  if (!ParseSide(text.substr(0, cross), size.width) || !ParseSide(text.substr(cross + 1), size.height)) {
+    return std::nullopt;
+  }
+  if (!IsPossibleVideoSize(size.width, size.height)) return std::nullopt;
+  return size;
+}
+
+VideoSize RecordingSizeForShown(int shownWidth, int shownHeight) {
+  const double byWidth = shownWidth / 640.0;
+  const double byHeight = shownHeight / 480.0;
+  const int scale = std::clamp(static_cast<int>(std::lround(std::min(byWidth, byHeight))), 1, kMaxVideoWidth / 640);
+  return VideoSize{640 * scale, 480 * scale};
+}
+
+}  // namespace platform::video

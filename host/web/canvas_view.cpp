@@ -1,0 +1,45 @@
+#include "host/web/canvas_view.h"
+
+#include <cmath>
+
+#include "host/web/page_bridge.h"
+
+namespace platform::web {
+
+CanvasView::CanvasView() : rgba_(static_cast<std::size_t>(Display::kWidth) * Display::kHeight * 4) {}
+
+void CanvasView::Show(const Display& display) {
+  Place();
+  RenderScreen(display, scratch_);
+  PictureShown();
+  if (haveShown_ && scratch_ == shown_) return;
+  shown_ = scratch_;
+  haveShown_ = true;
+  const std::array<Rgb, 16>& palette = display.Palette();
+  std::uint8_t* out = rgba_.data();
+  for (const std::uint8_t index : shown_) {
+    const Rgb colour = palette[index & 15];
+    out[0] = colour.red;
+    out[1] = colour.green;
+    out[2] = colour.blue;
+    out[3] = 0xFF;
+    out += 4;
+  }
+  PaintCanvas(rgba_.data(), Display::kWidth, Display::kHeight);
+}
+
+// The page may have been resized or moved to a screen of another pixel
+// ratio since the last picture.
+void CanvasView::Place() {
+  double width = 0, height = 0;
+  PageSize(width, height);
+  const double ratio = DevicePixelRatio();
+  const PagePlacement placement =
+      PlacePicture(static_cast<int>(std::lround(width * ratio)), static_cast<int>(std::lround(height * ratio)));
+  if (placement == placement_ && ratio == placedRatio_) return;
+  placement_ = placement;
+  placedRatio_ = ratio;
+  PlaceCanvas(placement.left, placement.top, placement.width, placement.height);
+}
+
+}  // namespace platform::web

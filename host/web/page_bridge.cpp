@@ -1,0 +1,95 @@
+#include "host/web/page_bridge.h"
+
+#include <emscripten.h>
+#include <emscripten/em_js.h>
+
+namespace platform::web {
+namespace {
+
+// clang-format off
+EM_JS(void, kel_paint_canvas, (const std::uint8_t* rgba, int width, int height), {
+  const canvas = document.getElementById('screen');
+  if (!canvas) return;
+  if (canvas.width !== width || canvas.height !== height) {
+    canvas.width = width;
+    canvas.height = height;
+  }
+  if (!Module.kelImage || Module.kelImage.width !== width || Module.kelImage.height !== height) {
+    Module.kelImage = new ImageData(width, height);
+  }
+  Module.kelImage.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
+  canvas.getContext('2d').putImageData(Module.kelImage, 0, 0);
+});
+
+EM_JS(void, kel_picture_shown, (), {
+  if (Module.onPicture) Module.onPicture();
+});
+
+EM_JS(void, kel_place_canvas, (int left, int top, int width, int height), {
+  const canvas = document.getElementById('screen');
+  if (!canvas) return;
+  const ratio = window.devicePixelRatio || 1;
+  canvas.style.left = (left / ratio) + 'px';
+  canvas.style.top = (top / ratio) + 'px';
+  canvas.style.width = (width / ratio) + 'px';
+  canvas.style.height = (height / ratio) + 'px';
+});
+
+EM_ASYNC_JS(double, kel_wait_for_display_frame, (), {
+  return await new Promise(resolve => requestAnimationFrame(resolve));
+});
+
+EM_JS(void, kel_request_pointer_lock, (), {
+  const canvas = document.getElementById('screen');
+  if (!canvas || document.pointerLockElement === canvas) return;
+  // Raw motion, past the system's acceleration, where the browser has it.
+  let request;
+  try {
+    request = canvas.requestPointerLock({unadjustedMovement: true});
+  } catch (error) {
+    request = undefined;
+  }
+  if (request && request.catch) {
+    request.catch(() => {
+      const again = canvas.requestPointerLock();
+      if (again && again.catch) again.catch(() => {});
+    });
+  }
+});
+
+EM_JS(void, kel_exit_pointer_lock, (), {
+  if (document.pointerLockElement) document.exitPointerLock();
+});
+
+EM_JS(void, kel_toggle_fullscreen, (), {
+  if (Module.toggleFullscreen) Module.toggleFullscreen();
+});
+
+EM_JS(double, kel_device_pixel_ratio, (), { return window.devicePixelRatio || 1; });
+EM_JS(double, kel_page_width, (), { return document.documentElement.clientWidth; });
+EM_JS(double, kel_page_height, (), { return document.documentElement.clientHeight; });
+EM_JS(void, kel_replay_finished, (const char* hashes, double workMs, double pageCopies), {
+  if (Module.onReplay) Module.onReplay(UTF8ToString(hashes), workMs, pageCopies);
+});
+// clang-format on
+
+}  // namespace
+
+void PaintCanvas(const std::uint8_t* rgba, int width, int height) { kel_paint_canvas(rgba, width, height); }
+void PictureShown() { kel_picture_shown(); }
+void PlaceCanvas(int left, int top, int width, int height) { kel_place_canvas(left, top, width, height); }
+double WaitForDisplayFrame() { return kel_wait_for_display_frame(); }
+double PageClockMs() { return emscripten_get_now(); }
+void RequestPointerLock() { kel_request_pointer_lock(); }
+void ExitPointerLock() { kel_exit_pointer_lock(); }
+void ToggleFullscreen() { kel_toggle_fullscreen(); }
+double DevicePixelRatio() { return kel_device_pixel_ratio(); }
+void PageSize(double& width, double& height) {
+  width = kel_page_width();
+  height = kel_page_height();
+}
+void ReplayFinished(const char* hashes, double workMs, double pageCopies) {
+  kel_replay_finished(hashes, workMs, pageCopies);
+}
+
+}  // namespace platform::web

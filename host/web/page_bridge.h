@@ -1,0 +1,40 @@
+#pragma once
+// The few things the page does in JavaScript: the picture onto the canvas,
+// the wait for the display's next frame, the pointer lock with raw motion,
+// fullscreen. Everything else goes through Emscripten's HTML5 API.
+
+#include <cstdint>
+
+namespace platform::web {
+
+// The page's element ids, shared with index.html.
+inline constexpr const char* kCanvasSelector = "#screen";
+
+// 640 x 350 RGBA pixels onto the canvas, which keeps them at that size; CSS
+// scales the canvas without smoothing.
+void PaintCanvas(const std::uint8_t* rgba, int width, int height);
+// Tells the page that a picture has been shown, new or the same again.
+void PictureShown();
+// Places the canvas at (left, top), width x height in device pixels.
+void PlaceCanvas(int left, int top, int width, int height);
+// Yields to the browser until the display's next frame; returns the page's
+// clock then, in milliseconds. No frame comes while the page is hidden, so
+// the program rests.
+double WaitForDisplayFrame();
+// The page's clock in milliseconds.
+double PageClockMs();
+// Asks for the pointer lock on the canvas, unaccelerated where the browser
+// offers it; the answer comes as a pointer-lock change or error event.
+void RequestPointerLock();
+void ExitPointerLock();
+// Fullscreen of the whole page on and off; called from a key handler, so
+// that the browser sees the user's action.
+void ToggleFullscreen();
+// The device pixel ratio and the page's size in CSS pixels.
+double DevicePixelRatio();
+void PageSize(double& width, double& height);
+// Hands the replay hook's hash lines, its working time and its page copies
+// to the page.
+void ReplayFinished(const char* hashes, double workMs, double pageCopies);
+
+}  // namespace platform::web

@@ -1,0 +1,37 @@
+#pragma once
+// A scripted run shown on the page as it goes: the pictures as fast as they
+// come, with a turn for the browser now and then so that the page stays
+// alive. It also measures the run's own work: the time between the machine's
+// calls, without the painting and the browser's turns.
+
+#include <cstdint>
+
+#include "host/web/canvas_view.h"
+#include "machine/backend.h"
+
+namespace platform::web {
+
+class ReplayView final : public MachineObserver {
+ public:
+  // The browser gets a turn once this long has passed since the last one.
+  static constexpr double kTurnIntervalMs = 50.0;
+
+  ReplayView();
+
+  void PageCopied(Machine& machine, int toPage) override;
+  void ScreenChanged(Machine& machine) override;
+
+  double WorkMs() const { return workMs_; }
+  std::uint64_t PageCopies() const { return pageCopies_; }
+
+ private:
+  void Show(Machine& machine);
+
+  CanvasView view_;
+  double lastTurnMs_;
+  double resumedMs_;
+  double workMs_ = 0;
+  std::uint64_t pageCopies_ = 0;
+};
+
+}  // namespace platform::web

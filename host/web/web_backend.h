@@ -1,0 +1,66 @@
+#pragma once
+// The machine's monitor, keyboard and mouse in a web page. It shows what the
+// display shows at every page copy onto the displayed page, every change of
+// mode or displayed page and every key wait, paced at the EGA's 60 Hz by the
+// page's clock; between pictures it gives the browser its turn, and the
+// key and mouse events that came meanwhile go to the machine at the next
+// pump. A click on the picture takes the mouse (pointer lock, raw motion
+// counted as mickeys); Esc gives it back, the browser's way, and the program
+// never sees that Esc. Alt+Enter is the page's: fullscreen.
+
+#include <emscripten/html5.h>
+
+#include <deque>
+
+#include "host/web/canvas_view.h"
+#include "host/web/page_pacer.h"
+#include "machine/backend.h"
+#include "machine/mouse_driver.h"
+
+namespace platform::web {
+
+class WebBackend final : public Backend {
+ public:
+  // Listens to the page's keyboard and the canvas's mouse from now on; the
+  // mouse's motion and buttons go to `mouse` while the page has the mouse.
+  explicit WebBackend(CountingMouseDriver& mouse, double frameRateHz = PagePacer::kEgaRefreshHz);
+  ~WebBackend() override;
+  WebBackend(const WebBackend&) = delete;
+  WebBackend& operator=(const WebBackend&) = delete;
+
+  void PageCopied(Machine& machine, int toPage) override;
+  void ScreenChanged(Machine& machine) override;
+  void Pump(Machine& machine) override;
+  void WaitForKey(Machine& machine) override;
+
+  // Puts the screen on the canvas now, unpaced (the last screen of a run).
+  void ShowNow(Machine& machine);
+  // Lets the mouse go and stops listening: the run is over.
+  void Stop();
+
+ private:
+  static EM_BOOL OnKeyDown(int type, const EmscriptenKeyboardEvent* event, void* self);
+  static EM_BOOL OnMouseButton(int type, const EmscriptenMouseEvent* event, void* self);
+  static EM_BOOL OnMouseMove(int type, const EmscriptenMouseEvent* event, void* self);
+  static EM_BOOL OnPointerLockChange(int type, const EmscriptenPointerlockChangeEvent* event, void* self);
+  static EM_BOOL OnPointerLockError(int type, const void* reserved, void* self);
+
+  void Listen(bool on);
+  void Present(Machine& machine);
+  void SetCaptured(bool captured);
+
+  CountingMouseDriver& mouse_;
+  PagePacer pacer_;
+  std::deque<KeyStroke> typed_;
+  bool listening_ = false;
+
+  bool captured_ = false;     // the page has the mouse
+  bool lockRefused_ = false;  // no pointer lock here: the page's own mouse events stand in
+  int buttons_ = 0;           // bit 0 left, bit 1 right, bit 2 middle
+  double pendingX_ = 0;       // motion below a whole mickey, kept for the next event
+  double pendingY_ = 0;
+
+  CanvasView view_;
+};
+
+}  // namespace platform::web
