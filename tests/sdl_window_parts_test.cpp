@@ -27,7 +27,7 @@ namespace {
 using platform::Display;
 using platform::sdl::FitPicture;
 using platform::sdl::FramePacer;
-using platform::sdl::PictureRect;
+using platform::PictureRect;
 
 struct FitCase {
   const char* name;
@@ -39,24 +39,16 @@ void PrintTo(const FitCase& c, std::ostream* out) { *out << c.name; }
 
 class PictureFit : public testing::TestWithParam<FitCase> {};
 
-TEST_P(PictureFit, KeepsFourToThreeCentredWithBlackBars) {
+// The window's own rule beside the shared geometry: never more than 8192
+// pixels painted on a side.
+TEST_P(PictureFit, KeepsFourToThreeCentredAndPaintsAtMost8192OnASide) {
   const FitCase& c = GetParam();
-  const PictureRect rect = FitPicture(c.outputWidth, c.outputHeight);
-  EXPECT_EQ(rect.x, c.expected.x);
-  EXPECT_EQ(rect.y, c.expected.y);
-  EXPECT_EQ(rect.width, c.expected.width);
-  EXPECT_EQ(rect.height, c.expected.height);
+  EXPECT_EQ(FitPicture(c.outputWidth, c.outputHeight), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Outputs, PictureFit,
-    testing::Values(FitCase{"exact_640x480", 640, 480, {0, 0, 640, 480}},
-                    FitCase{"exact_1280x960", 1280, 960, {0, 0, 1280, 960}},
-                    FitCase{"wide_full_hd_gets_side_bars", 1920, 1080, {240, 0, 1440, 1080}},
-                    FitCase{"tall_gets_bars_above_and_below", 640, 700, {0, 110, 640, 480}},
-                    FitCase{"odd_height_rounds_to_nearest", 1000, 751, {0, 0, 1000, 750}},
-                    FitCase{"native_640x350_is_shown_narrower", 640, 350, {86, 0, 467, 350}},
-                    FitCase{"one_pixel", 1, 1, {0, 0, 1, 1}},
+    testing::Values(FitCase{"wide_full_hd_gets_side_bars", 1920, 1080, {240, 0, 1440, 1080}},
                     FitCase{"largest_painted", 8192, 6144, {0, 0, 8192, 6144}},
                     FitCase{"huge_square_paints_at_most_8192_centred", 23200, 23200, {7504, 8528, 8192, 6144}},
                     FitCase{"huge_and_wide", 32767, 7000, {12287, 428, 8192, 6144}},

@@ -1,26 +1,18 @@
 #pragma once
-// Where the 640 x 350 picture goes on a modern screen. The EGA monitor showed
-// it at 4:3, each pixel about 1.37 times as tall as it is wide; the window
-// keeps that shape and puts black bars beside or above it.
+// Where the window puts the 4:3 picture, with black bars beside or above
+// it, and at what scale it opens and takes screenshots.
 
 #include <cstdint>
 #include <vector>
 
+#include "host/picture_geometry.h"
+
 namespace platform::sdl {
 
-inline constexpr int kShownWidth = 640;  // the picture at 4:3, one step of scale
-inline constexpr int kShownHeight = 480;
 // The most that is painted on a side: a larger window shows the picture at
 // 8192 x 6144, centred, with black around it, for the buffers behind a
 // larger picture may not be had at all.
 inline constexpr int kMaxPaintedSide = 8192;
-
-struct PictureRect {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-};
 
 // The largest 4:3 rectangle centred in an output of the given pixel size,
 // at most kMaxPaintedSide wide.

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "host/picture_geometry.h"
+
 namespace platform::video {
 namespace {
 
@@ -53,10 +55,8 @@ std::optional<VideoSize> ParseVideoSize(std::string_view text) {
 }
 
 VideoSize RecordingSizeForShown(int shownWidth, int shownHeight) {
-  const double byWidth = shownWidth / 640.0;
-  const double byHeight = shownHeight / 480.0;
-  const int scale = std::clamp(static_cast<int>(std::lround(std::min(byWidth, byHeight))), 1, kMaxVideoWidth / 640);
-  return VideoSize{640 * scale, 480 * scale};
+  const int scale = std::clamp(NearestWholeScale(shownWidth, shownHeight), 1, kMaxVideoWidth / kShownWidth);
+  return VideoSize{kShownWidth * scale, kShownHeight * scale};
 }
 
 }  // namespace platform::video

@@ -1,10 +1,8 @@
 #pragma once
-// Where the 640 x 350 picture goes on the page. The EGA monitor showed it at
-// 4:3; the page keeps that shape, centred on black, as large as whole device
-// pixels allow: 640 x 480 device pixels times the largest whole number that
-// fits, so that every column of the picture is the same number of device
-// pixels wide and nothing is smoothed. A page smaller than 640 x 480 device
-// pixels gets the largest 4:3 rectangle it holds.
+// Where the page puts the 4:3 picture: 640 x 480 device pixels times the
+// largest whole number that fits, so that every column of the picture is as
+// wide as the next and nothing is smoothed; a smaller page gets the largest
+// 4:3 rectangle it holds.
 
 namespace platform::web {
 
