@@ -244,10 +244,12 @@ bool OutputFile::FinishWriting(std::string& error) {
     Fail("cannot write");
   }
   if (Flush()) {
-    // The bytes reach the disk before the name does, so that a crash cannot
-    // leave an empty file where a good one stood.
+    // A file that replaces another reaches the disk before its name does, so
+    // that a crash cannot leave an empty file where a good one stood. A new
+    // name has nothing to lose: its bytes go to the disk in the system's own
+    // time, and a run of a picture every frame does not wait for each.
     if (forWriter_ && replacesExisting_ && fchmod(descriptor_, existingMode_) != 0) Fail("cannot write");
-    if (!temporary_.empty() && fsync(descriptor_) != 0) Fail("cannot write");
+    if (!temporary_.empty() && replacesExisting_ && fsync(descriptor_) != 0) Fail("cannot write");
     // Linux frees the descriptor even when close is interrupted.
     if (close(std::exchange(descriptor_, -1)) != 0 && errno != EINTR && !Failed()) Fail("cannot write");
   }

@@ -2,9 +2,10 @@
 // A file the program writes, which appears whole or not at all. The bytes go
 // to a temporary file beside the destination, created exclusively and without
 // following a link, and the temporary takes the destination's name only once
-// every byte is written, flushed to the disk and the file closed: a failure at
-// any point leaves the file that was there before, or nothing. The only file
-// ever removed is that temporary, which this object created.
+// every byte is written (and flushed to the disk when it replaces a file) and
+// the file closed: a failure at any point leaves the file that was there
+// before, or nothing. The only file ever removed is that temporary, which
+// this object created.
 //
 // A destination that is not a regular file (a terminal, a pipe, a device such
 // as /dev/null) is written in place, as is an open descriptor named
@@ -13,7 +14,7 @@
 //
 // A writer that opens the file by a name and seeks in it (a muxer going back
 // to write its header) is handed the file by OpenForWriter: this object still
-// makes the temporary, flushes it to the disk and gives it its name.
+// makes the temporary, finishes it and gives it its name.
 
 #include <sys/stat.h>
 #include <sys/types.h>

@@ -36,7 +36,7 @@ libraries=(
   "SDL[a-z_]*\.h|X11/.+:host/sdl/.+|tests/.+|bench/.+"
   "emscripten(/.+)?\.h:host/web/.+"
   "lib(avcodec|avformat|avutil|swscale)/.+:host/video/ffmpeg/.+"
-  "png\.h:host/headless/.+"
+  "png\.h:host/headless/.+|bench/.+"
 )
 
 failures=0

@@ -1,0 +1,102 @@
+#include "host/headless/png_encoder.h"
+
+#include <zlib.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/headless/png_session.h"
+#include "machine/palette.h"
+
+namespace platform {
+namespace {
+
+using png_detail::PngErrorState;
+using png_detail::PngGuarded;
+using png_detail::PngSession;
+
+constexpr int kBitDepth = 4;  // 16 colours: two pixels to a byte
+
+struct SinkState {
+  PngByteSink take;
+  void* state;
+};
+
+void PassBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* sink = static_cast<SinkState*>(png_get_io_ptr(png));
+  if (!sink->take(sink->state, data, length)) png_error(png, "out of memory");
+}
+
+void FlushNothing(png_structp) {}
+
+// Two pixels to a byte, the left one high; an odd row's last byte is padded
+// with 0. The pairs go without a test each, so that the loop is vectorized.
+void PackRow(const std::uint8_t* source, std::size_t pixels, png_byte* row) {
+  const std::size_t pairs = pixels / 2;
+  for (std::size_t i = 0; i < pairs; ++i) {
+    row[i] = static_cast<png_byte>((source[2 * i] << 4) | source[2 * i + 1]);
+  }
+  if (pixels % 2 != 0) row[pairs] = static_cast<png_byte>(source[pixels - 1] << 4);
+}
+
+void Say(const std::string& text, char* error, std::size_t errorSize) {
+  if (errorSize > 0) std::snprintf(error, errorSize, "%s", text.c_str());
+}
+
+bool Encode(const PngCompression& compression, const std::uint8_t* pixels, int width, int height, PngByteSink take,
+            void* state, char* error, std::size_t errorSize) {
+  std::array<png_color, kDefaultPalette.size()> palette{};
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    palette[i] = png_color{kDefaultPalette[i].red, kDefaultPalette[i].green, kDefaultPalette[i].blue};
+  }
+  const auto rowPixels = static_cast<std::size_t>(width);
+  std::vector<png_byte> packedRow((rowPixels + 1) / 2);
+  SinkState sink{take, state};
+  PngErrorState errors;
+  PngSession session(PngSession::Direction::Write, errors);
+  if (!session.Ready()) {
+    Say("libpng: cannot make its write structures", error, errorSize);
+    return false;
+  }
+  png_structp out = session.Png();
+  png_infop info = session.Info();
+  png_byte* row = packedRow.data();
+
+  const bool written = PngGuarded(out, [&] {
+    png_set_write_fn(out, &sink, PassBytes, FlushNothing);
+    png_set_compression_level(out, compression.level);
+    png_set_compression_strategy(out, compression.strategy);
+    png_set_filter(out, PNG_FILTER_TYPE_BASE, compression.filters);
+    png_set_IHDR(out, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), kBitDepth,
+                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(out, info, palette.data(), static_cast<int>(palette.size()));
+    png_write_info(out, info);
+    for (int y = 0; y < height; ++y) {
+      PackRow(pixels + static_cast<std::size_t>(y) * rowPixels, rowPixels, row);
+      png_write_row(out, row);
+    }
+    png_write_end(out, info);
+  });
+  if (!written) Say(png_detail::DescribePngError(errors), error, errorSize);
+  return written;
+}
+
+}  // namespace
+
+PngCompression ScreenPictureCompression() { return {Z_BEST_SPEED, Z_RLE, PNG_FILTER_NONE}; }
+
+// No exception leaves here: the caller's frames may belong to another C++
+// library.
+bool EncodeIndexedPngWith(const PngCompression& compression, const std::uint8_t* pixels, int width, int height,
+                          PngByteSink take, void* state, char* error, std::size_t errorSize) {
+  try {
+    return Encode(compression, pixels, width, height, take, state, error, errorSize);
+  } catch (...) {
+    Say("out of memory", error, errorSize);
+    return false;
+  }
+}
+
+}  // namespace platform
