@@ -35,7 +35,7 @@ rules=(
 libraries=(
   "SDL[a-z_]*\.h|X11/.+:host/sdl/.+|tests/.+|bench/.+"
   "emscripten(/.+)?\.h:host/web/.+"
-  "lib(avcodec|avformat|avutil|swscale)/.+:host/video/ffmpeg/.+"
+  "lib(avcodec|avformat|avutil|swscale)/.+:host/video/ffmpeg/.+|tests/.+|bench/.+"
   "png\.h:host/headless/.+|bench/.+"
 )
 

@@ -27,7 +27,9 @@ RunVideo::RunVideo(const std::optional<VideoOutput>& output, std::optional<std::
 
 bool RunVideo::Open(std::string& error) {
   if (!output_) return true;
-  encoder_ = platform::video::VideoEncoder::Open({output_->file, output_->format, output_->size}, error);
+  // A run without time waits for the encoder rather than lose a frame.
+  encoder_ = platform::video::BackgroundVideo::Start({output_->file, output_->format, output_->size}, error, nullptr,
+                                                     platform::video::BackgroundVideo::WhenBehind::kWait);
   if (!encoder_) return false;
   picture_ = std::make_unique<platform::ScreenPicture>();
   progress_.emplace(::isatty(STDERR_FILENO) == 1, ExpectedFrames(*output_, frameLimit_));
@@ -38,14 +40,14 @@ void RunVideo::PageCopied(platform::Machine& machine, int) {
   const std::uint64_t pageCopies = machine.display.PageCopyCount();
   if (!encoder_ || pageCopies < output_->fromPageCopy) return;
   if (output_->toPageCopy && pageCopies > *output_->toPageCopy) return;
-  std::string error;
   platform::RenderScreen(machine.display, *picture_);
-  if (!encoder_->AddPicture(*picture_, error)) {
+  encoder_->Add(*picture_, 1);
+  if (const std::optional<std::string> failure = encoder_->Failure()) {
     progress_->Done();
     encoder_.reset();  // takes its unfinished file with it
-    throw platform::RunEnd{platform::StopCause::OutputFailed, kStatusOutputFailed, error};
+    throw platform::RunEnd{platform::StopCause::OutputFailed, kStatusOutputFailed, *failure};
   }
-  progress_->FrameWritten(static_cast<std::uint64_t>(encoder_->PicturesAdded()));
+  progress_->FrameWritten(static_cast<std::uint64_t>(encoder_->FramesAdded()));
 }
 
 bool RunVideo::Finish(std::string& error) {

@@ -1,6 +1,7 @@
 #pragma once
 // The runner's video: the shown picture of each page copy in the chosen
-// range becomes one 60 Hz frame.
+// range becomes one 60 Hz frame, converted and encoded on the encoder's
+// thread while the run goes on.
 
 #include <cstdint>
 #include <memory>
@@ -9,15 +10,15 @@
 
 #include "frontends/common/replay_options.h"
 #include "frontends/runner/video_progress.h"
-#include "host/video/video_encoder.h"
+#include "host/video/background_video.h"
 #include "machine/backend.h"
 #include "machine/screen_picture.h"
 
 namespace replay {
 
 // Watches the run's page copies. When the video cannot take a frame (a full
-// disk) the run ends there (platform::RunEnd, OutputFailed): the rest of
-// it would be lost too.
+// disk) the run ends at the next page copy (platform::RunEnd,
+// OutputFailed): the rest of it would be lost too.
 class RunVideo final : public platform::MachineObserver {
  public:
   RunVideo(const std::optional<VideoOutput>& output, std::optional<std::uint64_t> frameLimit);
@@ -33,7 +34,7 @@ class RunVideo final : public platform::MachineObserver {
  private:
   const std::optional<VideoOutput>& output_;
   std::optional<std::uint64_t> frameLimit_;
-  std::unique_ptr<platform::video::VideoEncoder> encoder_;
+  std::unique_ptr<platform::video::BackgroundVideo> encoder_;
   std::optional<VideoProgress> progress_;
   std::unique_ptr<platform::ScreenPicture> picture_;
 };

@@ -3,14 +3,14 @@
 namespace platform::video {
 
 std::unique_ptr<BackgroundVideo> BackgroundVideo::Start(const VideoSettings& settings, std::string& error,
-                                                        bool* nameTaken) {
+                                                        bool* nameTaken, WhenBehind whenBehind) {
   std::unique_ptr<VideoEncoder> encoder = VideoEncoder::Open(settings, error, nameTaken);
   if (!encoder) return nullptr;
-  return std::unique_ptr<BackgroundVideo>(new BackgroundVideo(std::move(encoder)));
+  return std::unique_ptr<BackgroundVideo>(new BackgroundVideo(std::move(encoder), whenBehind));
 }
 
-BackgroundVideo::BackgroundVideo(std::unique_ptr<VideoEncoder> encoder)
-    : encoder_(std::move(encoder)), thread_([this] { EncodeQueued(); }) {}
+BackgroundVideo::BackgroundVideo(std::unique_ptr<VideoEncoder> encoder, WhenBehind whenBehind)
+    : encoder_(std::move(encoder)), whenBehind_(whenBehind), thread_([this] { EncodeQueued(); }) {}
 
 BackgroundVideo::~BackgroundVideo() {
   std::string ignored;
@@ -21,7 +21,10 @@ void BackgroundVideo::Add(const ScreenPicture& picture, std::int64_t frames) {
   if (frames <= 0) return;
   std::unique_ptr<ScreenPicture> copy;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (whenBehind_ == WhenBehind::kWait) {
+      roomMade_.wait(lock, [this] { return queue_.size() < kQueuedPictures || failure_ || stopping_; });
+    }
     if (failure_ || stopping_) return;
     if (queue_.size() >= kQueuedPictures) {
       lost_ += frames;
@@ -52,6 +55,7 @@ void BackgroundVideo::EncodeQueued() {
       next = std::move(queue_.front());
       queue_.pop_front();
     }
+    roomMade_.notify_one();
     std::string error;
     bool written = true;
     for (std::int64_t i = 0; written && i < next.frames; ++i) written = encoder_->AddPicture(*next.picture, error);
@@ -59,6 +63,7 @@ void BackgroundVideo::EncodeQueued() {
     if (!written) {
       failure_ = error;
       queue_.clear();
+      roomMade_.notify_one();
       return;
     }
     spare_.push_back(std::move(next.picture));

@@ -2,7 +2,9 @@
 // A video encoded on a thread of its own, fed through a bounded queue, so
 // that a live run never waits for the encoder. When the encoder falls so far
 // behind that the queue is full, the pictures offered meanwhile are lost and
-// counted: a person would rather know than get a silently shorter video.
+// counted: a person would rather know than get a silently shorter video. A
+// run without time (the headless runner) waits for room instead, and loses
+// nothing; its colours are converted on the encoder's thread all the same.
 
 #include <condition_variable>
 #include <cstdint>
@@ -24,16 +26,19 @@ class BackgroundVideo {
   // Half a second of pictures at 60 Hz.
   static constexpr std::size_t kQueuedPictures = 30;
 
+  enum class WhenBehind { kLoseFrames, kWait };
+
   // Opens the encoder (see VideoEncoder::Open) and starts its thread.
   static std::unique_ptr<BackgroundVideo> Start(const VideoSettings& settings, std::string& error,
-                                                bool* nameTaken = nullptr);
+                                                bool* nameTaken = nullptr,
+                                                WhenBehind whenBehind = WhenBehind::kLoseFrames);
   // Finishes the video if Finish was not called; what goes wrong then is lost.
   ~BackgroundVideo();
   BackgroundVideo(const BackgroundVideo&) = delete;
   BackgroundVideo& operator=(const BackgroundVideo&) = delete;
 
-  // The picture for the next `frames` frames of 1/60 s. Never waits: with
-  // the queue full, those frames are lost.
+  // The picture for the next `frames` frames of 1/60 s. With the queue full
+  // those frames are lost, or (kWait) it waits for room.
   void Add(const ScreenPicture& picture, std::int64_t frames);
 
   std::int64_t FramesLost() const;
@@ -46,18 +51,23 @@ class BackgroundVideo {
   // a message, and no file, when that cannot be done.
   bool Finish(std::string& error);
 
+  // The file being written (see VideoEncoder::File), until Finish.
+  const OutputFile& File() const { return encoder_->File(); }
+
  private:
   struct Queued {
     std::unique_ptr<ScreenPicture> picture;
     std::int64_t frames = 0;
   };
 
-  explicit BackgroundVideo(std::unique_ptr<VideoEncoder> encoder);
+  BackgroundVideo(std::unique_ptr<VideoEncoder> encoder, WhenBehind whenBehind);
   void EncodeQueued();
 
   std::unique_ptr<VideoEncoder> encoder_;
+  WhenBehind whenBehind_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable roomMade_;
   std::deque<Queued> queue_;
   std::vector<std::unique_ptr<ScreenPicture>> spare_;
   bool stopping_ = false;

@@ -10,14 +10,13 @@
 #include <vector>
 
 #include "host/picture_scaling.h"
+#include "host/video/ffmpeg/palette_planes.h"
 #include "host/video/gif_timing.h"
-#include "machine/palette.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 namespace platform::video {
@@ -61,9 +60,6 @@ struct FrameDeleter {
 };
 struct PacketDeleter {
   void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct ScalerDeleter {
-  void operator()(SwsContext* context) const { sws_freeContext(context); }
 };
 // The muxer with its output: the output is closed (unchecked: only a video
 // already lost is closed this way) before the muxer goes.
@@ -138,13 +134,11 @@ void SetEncoderOptions(VideoFormat format, AVCodecContext& codec, Options& optio
 
 struct FfmpegVideo::Streams {
   explicit Streams(const VideoSettings& chosen)
-      : settings(chosen), scaler(chosen.size.width, chosen.size.height), choice(ChoiceFor(chosen.format)) {
+      : settings(chosen),
+        scaler(chosen.size.width, chosen.size.height),
+        choice(ChoiceFor(chosen.format)),
+        palette(IndexedPalette()) {
     indices.resize(static_cast<std::size_t>(chosen.size.width) * static_cast<std::size_t>(chosen.size.height));
-    palette.fill(0xFF000000u);
-    for (std::size_t i = 0; i < kDefaultPalette.size(); ++i) {
-      const Rgb& c = kDefaultPalette[i];
-      palette[i] = 0xFF000000u | (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
-    }
   }
 
   bool Open(const std::string& file, std::string& error);
@@ -164,7 +158,7 @@ struct FfmpegVideo::Streams {
   std::unique_ptr<AVCodecContext, CodecDeleter> codec;
   std::unique_ptr<AVFrame, FrameDeleter> frame;
   std::unique_ptr<AVPacket, PacketDeleter> packet;
-  std::unique_ptr<SwsContext, ScalerDeleter> colours;
+  PalettePlanes colours;
   AVStream* stream = nullptr;
   long long added = 0;
   bool lost = false;
@@ -217,16 +211,9 @@ bool FfmpegVideo::Streams::Open(const std::string& file, std::string& error) {
   frame->height = settings.size.height;
   code = av_frame_get_buffer(frame.get(), 0);
   if (code < 0) return Fail("picture buffer", code, error);
-  if (choice.pixels != AV_PIX_FMT_PAL8) {
-    // Colour conversion only, at the same size: the area filter with full
-    // chroma input gives each 2 x 2 block the mean colour of its four pixels,
-    // which keeps the edges of the 16 flat colours closest.
-    colours.reset(sws_getContext(settings.size.width, settings.size.height, AV_PIX_FMT_PAL8, settings.size.width,
-                                 settings.size.height, choice.pixels, SWS_AREA | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP,
-                                 nullptr, nullptr, nullptr));
-    if (!colours) return Fail("colour conversion", AVERROR(EINVAL), error);
-    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-    sws_setColorspaceDetails(colours.get(), bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+  std::string unconverted;
+  if (choice.pixels != AV_PIX_FMT_PAL8 && !colours.Prepare(choice.pixels, unconverted)) {
+    return Fail("colour conversion", AVERROR(EINVAL), error);
   }
 
   code = avio_open(&format->pb, url.c_str(), AVIO_FLAG_WRITE);
@@ -251,10 +238,7 @@ bool FfmpegVideo::Streams::EncodeIndices(std::int64_t pts, std::string& error) {
     }
     std::memcpy(frame->data[1], palette.data(), sizeof palette);
   } else {
-    const std::uint8_t* const source[4] = {indices.data(), reinterpret_cast<const std::uint8_t*>(palette.data()),
-                                           nullptr, nullptr};
-    const int sourcePitch[4] = {width, 0, 0, 0};
-    sws_scale(colours.get(), source, sourcePitch, 0, height, frame->data, frame->linesize);
+    colours.Convert(indices.data(), width, height, *frame);
   }
   frame->pts = pts;
   code = avcodec_send_frame(codec.get(), frame.get());
