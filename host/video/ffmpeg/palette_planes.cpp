@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace platform::video {
@@ -100,19 +101,31 @@ void PalettePlanes::Convert(const std::uint8_t* indices, int width, int height, 
 }
 
 // A 2 x 2 block's chroma is the mean of its four pixels' chroma, rounded
-// half up: the area filter's two halvings, with swscale's exact rounding.
+// half up: the area filter's two halvings, with swscale's exact rounding. A
+// picture scaled up repeats most rows, and a row like the one before it is
+// copied rather than looked up again.
 void PalettePlanes::ConvertYuv420(const std::uint8_t* indices, int width, int height, AVFrame& frame) const {
   const auto pitch = static_cast<std::size_t>(width);
+  const auto chromaWidth = pitch / 2;
+  auto sameRow = [&](const std::uint8_t* row) { return row != indices && std::memcmp(row, row - pitch, pitch) == 0; };
+  auto lumaRow = [&](int y) { return frame.data[0] + static_cast<std::ptrdiff_t>(y) * frame.linesize[0]; };
   for (int y = 0; y < height; y += 2) {
     const std::uint8_t* const top = indices + static_cast<std::size_t>(y) * pitch;
     const std::uint8_t* const bottom = top + pitch;
-    std::uint8_t* const lumaTop = frame.data[0] + static_cast<std::ptrdiff_t>(y) * frame.linesize[0];
-    std::uint8_t* const lumaBottom = lumaTop + frame.linesize[0];
+    for (const auto& [row, at] : {std::pair{top, y}, std::pair{bottom, y + 1}}) {
+      std::uint8_t* const luma = lumaRow(at);
+      if (sameRow(row)) {
+        std::memcpy(luma, lumaRow(at - 1), pitch);
+      } else {
+        for (std::size_t x = 0; x < pitch; ++x) luma[x] = luma_[row[x]];
+      }
+    }
     std::uint8_t* const u = frame.data[1] + static_cast<std::ptrdiff_t>(y / 2) * frame.linesize[1];
     std::uint8_t* const v = frame.data[2] + static_cast<std::ptrdiff_t>(y / 2) * frame.linesize[2];
-    for (std::size_t x = 0; x < pitch; ++x) {
-      lumaTop[x] = luma_[top[x]];
-      lumaBottom[x] = luma_[bottom[x]];
+    if (y > 0 && std::memcmp(top - 2 * pitch, top, 2 * pitch) == 0) {
+      std::memcpy(u, u - frame.linesize[1], chromaWidth);
+      std::memcpy(v, v - frame.linesize[2], chromaWidth);
+      continue;
     }
     for (std::size_t x = 0; x < pitch; x += 2) {
       const std::uint32_t sums =
