@@ -34,9 +34,10 @@ struct Picture {
 Picture CarpetPicture(AVPixelFormat pixels) {
   app::ScriptedRun run(platform::ParseScript("0 key space\n5 mouse 40 25 1\n"), ":", true);
   run.Run({30, std::nullopt});
-  Picture picture{std::vector<std::uint8_t>(kWidth * kHeight), std::unique_ptr<AVFrame, FrameDeleter>(av_frame_alloc())};
-  platform::PictureScaler(kWidth, kHeight).Scale(platform::RenderScreen(run.Machine().display), picture.indices.data(),
-                                                  kWidth);
+  Picture picture{std::vector<std::uint8_t>(kWidth * kHeight),
+                  std::unique_ptr<AVFrame, FrameDeleter>(av_frame_alloc())};
+  platform::PictureScaler(kWidth, kHeight)
+      .Scale(platform::RenderScreen(run.Machine().display), picture.indices.data(), kWidth);
   picture.frame->format = pixels;
   picture.frame->width = kWidth;
   picture.frame->height = kHeight;

@@ -41,8 +41,8 @@ Frame BySwscale(const std::vector<std::uint8_t>& indices, AVPixelFormat pixels, 
   SwsContext* scaler = platform::video::MakePaletteScaler(width, height, pixels);
   EXPECT_NE(scaler, nullptr);
   const std::array<std::uint32_t, 256> palette = platform::video::IndexedPalette();
-  const std::uint8_t* const source[4] = {indices.data(), reinterpret_cast<const std::uint8_t*>(palette.data()),
-                                         nullptr, nullptr};
+  const std::uint8_t* const source[4] = {indices.data(), reinterpret_cast<const std::uint8_t*>(palette.data()), nullptr,
+                                         nullptr};
   const int sourcePitch[4] = {width, 0, 0, 0};
   EXPECT_EQ(sws_scale(scaler, source, sourcePitch, 0, height, frame->data, frame->linesize), height);
   sws_freeContext(scaler);
@@ -106,9 +106,7 @@ TEST(VideoColourTable, GivesTheCarpetAtEveryVideoSizeWhatSwscaleGives) {
   testing_support::ProgramRun run("0 key space\n5 mouse 40 25 1\n", ":");
   run.Run(30);
   const platform::ScreenPicture picture = platform::RenderScreen(run.Machine().display);
-  const struct {
-    int width, height;
-  } sizes[] = {{1280, 960}, {640, 480}, {968, 726}, {64, 48}, {3840, 2880}};
+  const struct { int width, height; } sizes[] = {{1280, 960}, {640, 480}, {968, 726}, {64, 48}, {3840, 2880}};
   for (const auto& size : sizes) {
     std::vector<std::uint8_t> indices(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
     platform::PictureScaler(size.width, size.height).Scale(picture, indices.data(), size.width);

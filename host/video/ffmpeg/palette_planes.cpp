@@ -30,8 +30,8 @@ bool ConvertColourSamples(AVPixelFormat pixels, ColourSamples& samples) {
     for (int x = 0; x < kWidth; ++x) indices[y][x] = static_cast<std::uint8_t>(x / 2);
   }
   const std::array<std::uint32_t, 256> palette = IndexedPalette();
-  const std::uint8_t* const source[4] = {&indices[0][0], reinterpret_cast<const std::uint8_t*>(palette.data()),
-                                         nullptr, nullptr};
+  const std::uint8_t* const source[4] = {&indices[0][0], reinterpret_cast<const std::uint8_t*>(palette.data()), nullptr,
+                                         nullptr};
   const int sourcePitch[4] = {kWidth, 0, 0, 0};
   const bool planar = pixels == AV_PIX_FMT_YUV420P;
   samples.pitch[0] = planar ? kWidth : 4 * kWidth;
