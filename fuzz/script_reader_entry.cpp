@@ -40,10 +40,17 @@ std::string_view Lines(std::string_view text, int first, int last) {
 }
 
 bool SameEvent(const platform::ScriptEvent& a, const platform::ScriptEvent& b) {
-  return a.frame == b.frame && a.kind == b.kind && a.stroke.makeCode == b.stroke.makeCode &&
-         a.stroke.key.character == b.stroke.key.character && a.stroke.key.scanCode == b.stroke.key.scanCode &&
-         a.dxMickeys == b.dxMickeys && a.dyMickeys == b.dyMickeys && a.buttons == b.buttons &&
-         a.endSignal == b.endSignal;
+  if (a.Frame() != b.Frame() || a.What() != b.What()) return false;
+  switch (a.What()) {
+    case platform::ScriptEvent::Kind::Key:
+      return a.Stroke().makeCode == b.Stroke().makeCode && a.Stroke().key.character == b.Stroke().key.character &&
+             a.Stroke().key.scanCode == b.Stroke().key.scanCode;
+    case platform::ScriptEvent::Kind::Mouse:
+      return a.DxMickeys() == b.DxMickeys() && a.DyMickeys() == b.DyMickeys() && a.Buttons() == b.Buttons();
+    case platform::ScriptEvent::Kind::End:
+      return a.EndSignal() == b.EndSignal();
+  }
+  return false;
 }
 
 }  // namespace
@@ -52,8 +59,9 @@ int ScriptReaderInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const int lineCount = LineCount(text);
   std::vector<platform::ScriptEvent> events;
+  std::vector<int> lines;
   try {
-    events = platform::ParseScript(text);
+    events = platform::ParseScript(text, &lines);
   } catch (const platform::ScriptError& error) {
     const int line = error.Line();
     Require(line >= 1 && line <= lineCount,
@@ -71,27 +79,30 @@ int ScriptReaderInput(const std::uint8_t* data, std::size_t size) {
     return 0;
   }
 
+  Require(lines.size() == events.size(), "a line for every event");
   int lastLine = 0;
   std::uint64_t lastFrame = 0;
-  for (const platform::ScriptEvent& event : events) {
-    Require(event.line > lastLine && event.line <= lineCount, "event lines out of order");
-    Require(event.frame >= lastFrame, "frames decrease");
-    if (event.kind == platform::ScriptEvent::Kind::Mouse) {
-      Require(event.buttons >= 0 && event.buttons <= 7, "buttons beyond 0 to 7");
-      Require(event.dxMickeys >= -1'000'000'000 && event.dxMickeys <= 1'000'000'000 &&
-                  event.dyMickeys >= -1'000'000'000 && event.dyMickeys <= 1'000'000'000,
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const platform::ScriptEvent& event = events[i];
+    const int line = lines[i];
+    Require(line > lastLine && line <= lineCount, "event lines out of order");
+    Require(event.Frame() >= lastFrame, "frames decrease");
+    if (event.What() == platform::ScriptEvent::Kind::Mouse) {
+      Require(event.Buttons() >= 0 && event.Buttons() <= 7, "buttons beyond 0 to 7");
+      Require(event.DxMickeys() >= -1'000'000'000 && event.DxMickeys() <= 1'000'000'000 &&
+                  event.DyMickeys() >= -1'000'000'000 && event.DyMickeys() <= 1'000'000'000,
               "motion beyond its limit");
-    } else if (event.kind == platform::ScriptEvent::Kind::Key) {
-      Require(event.stroke.makeCode != 0, "a key without a make code");
+    } else if (event.What() == platform::ScriptEvent::Kind::Key) {
+      Require(event.Stroke().makeCode != 0, "a key without a make code");
     } else {
-      Require(&event == &events.back(), "an event after the end of the session");
+      Require(i + 1 == events.size(), "an event after the end of the session");
     }
     // Each event's own line reads alone as the same event.
-    const std::vector<platform::ScriptEvent> alone = platform::ParseScript(Lines(text, event.line, event.line));
+    const std::vector<platform::ScriptEvent> alone = platform::ParseScript(Lines(text, line, line));
     Require(alone.size() == 1 && SameEvent(alone[0], event),
-            "line " + std::to_string(event.line) + " reads differently alone");
-    lastLine = event.line;
-    lastFrame = event.frame;
+            "line " + std::to_string(line) + " reads differently alone");
+    lastLine = line;
+    lastFrame = event.Frame();
   }
   return 0;
 }

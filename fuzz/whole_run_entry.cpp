@@ -44,19 +44,13 @@ std::vector<platform::ScriptEvent> Events(ByteSource& bytes) {
     const std::uint8_t head = bytes.Byte();
     // Mostly a few frames on, sometimes a long jump, often none.
     frame += (head & 0x80) ? bytes.Byte() : (head & 0x07);
-    platform::ScriptEvent event;
-    event.frame = frame;
-    event.line = static_cast<int>(events.size()) + 1;
     if (head & 0x40) {
-      event.kind = platform::ScriptEvent::Kind::Mouse;
-      event.dxMickeys = bytes.Int16();
-      event.dyMickeys = bytes.Int16();
-      event.buttons = bytes.Byte() & 7;
+      const std::int32_t dx = bytes.Int16();
+      const std::int32_t dy = bytes.Int16();
+      events.push_back(platform::ScriptEvent::MouseAt(frame, dx, dy, bytes.Byte() & 7));
     } else {
-      event.kind = platform::ScriptEvent::Kind::Key;
-      event.stroke = Stroke(bytes);
+      events.push_back(platform::ScriptEvent::KeyAt(frame, Stroke(bytes)));
     }
-    events.push_back(event);
   }
   return events;
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <string>
+#include <vector>
+
 #include "host/headless/script.h"
 
 namespace {
@@ -9,26 +13,71 @@ using platform::ScriptError;
 using platform::ScriptEvent;
 
 TEST(Script, ReadsKeysAndMouseEventsWithCommentsAndBlankLines) {
+  std::vector<int> lines;
   const auto events = ParseScript(
       "# the help screen\n"
       "0 key a\n"
       "\n"
       "3 key +   # next object\n"
       "3 mouse -5 7 1\n"
-      "9 key shift+f1\r\n");
+      "9 key shift+f1\r\n",
+      &lines);
   ASSERT_EQ(events.size(), 4u);
-  EXPECT_EQ(events[0].frame, 0u);
-  EXPECT_EQ(events[0].stroke.key.character, 'a');
-  EXPECT_EQ(events[1].stroke.key.character, '+');
-  EXPECT_EQ(events[2].kind, ScriptEvent::Kind::Mouse);
-  EXPECT_EQ(events[2].dxMickeys, -5);
-  EXPECT_EQ(events[2].dyMickeys, 7);
-  EXPECT_EQ(events[2].buttons, 1);
+  EXPECT_EQ(events[0].Frame(), 0u);
+  EXPECT_EQ(events[0].Stroke().key.character, 'a');
+  EXPECT_EQ(events[1].Stroke().key.character, '+');
+  EXPECT_EQ(events[2].What(), ScriptEvent::Kind::Mouse);
+  EXPECT_EQ(events[2].DxMickeys(), -5);
+  EXPECT_EQ(events[2].DyMickeys(), 7);
+  EXPECT_EQ(events[2].Buttons(), 1);
   // Shift+F1 buffers as 0 and 54h, but its make code is F1's.
-  EXPECT_EQ(events[3].stroke.makeCode, 0x3B);
-  EXPECT_EQ(events[3].stroke.key.character, 0);
-  EXPECT_EQ(events[3].stroke.key.scanCode, 0x54);
-  EXPECT_EQ(events[3].line, 6);
+  EXPECT_EQ(events[3].Stroke().makeCode, 0x3B);
+  EXPECT_EQ(events[3].Stroke().key.character, 0);
+  EXPECT_EQ(events[3].Stroke().key.scanCode, 0x54);
+  EXPECT_EQ(lines, (std::vector<int>{2, 4, 5, 6}));
+}
+
+// Pieces of every length from 1 byte on, so that every line is cut at every
+// place: the events, their lines and the first fault are those of the whole.
+TEST(ScriptParser, ReadsTheSameWhereverThePiecesEnd) {
+  const std::string good =
+      "# a recorded session\n0 key a\n\n3 key #  # the key named #\n3 mouse -5 7 1\r\n"
+      "12 mouse 1000000000 -1000000000 7\n40 key shift+f1\n41 end sigterm";
+  const std::string bad = "0 key a\n1 mouse 1 2 3\n\n2 key f13\n3 key b\n";
+  std::vector<int> wholeLines;
+  const std::vector<ScriptEvent> whole = ParseScript(good, &wholeLines);
+  ASSERT_EQ(whole.size(), 6u);
+  for (std::size_t length = 1; length <= good.size(); ++length) {
+    platform::ScriptParser parser(true);
+    for (std::size_t at = 0; at < good.size(); at += length) parser.Take(std::string_view(good).substr(at, length));
+    const std::vector<ScriptEvent> events = parser.Finish();
+    ASSERT_EQ(events.size(), whole.size()) << "pieces of " << length;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+      EXPECT_EQ(events[i].Frame(), whole[i].Frame()) << "pieces of " << length;
+      EXPECT_EQ(events[i].What(), whole[i].What()) << "pieces of " << length;
+    }
+    EXPECT_EQ(parser.Lines(), wholeLines) << "pieces of " << length;
+
+    platform::ScriptParser refusing;
+    for (std::size_t at = 0; at < bad.size(); at += length) refusing.Take(std::string_view(bad).substr(at, length));
+    try {
+      refusing.Finish();
+      ADD_FAILURE() << "accepted in pieces of " << length;
+    } catch (const ScriptError& error) {
+      EXPECT_STREQ(error.what(), "line 4: unknown key name \"f13\"") << "pieces of " << length;
+    }
+  }
+  EXPECT_EQ(whole[3].DxMickeys(), 1'000'000'000);
+  EXPECT_EQ(whole[3].DyMickeys(), -1'000'000'000);
+  EXPECT_EQ(whole[3].Buttons(), 7);
+  EXPECT_EQ(whole[5].EndSignal(), SIGTERM);
+}
+
+TEST(ScriptEvent, HoldsAFrameBeyondAnyRunAsTheLastItCanHold) {
+  const auto events = ParseScript("281474976710655 key a\n18446744073709551615 mouse 0 0 0\n");
+  EXPECT_EQ(events[0].Frame(), ScriptEvent::kLastFrame);
+  EXPECT_EQ(events[1].Frame(), ScriptEvent::kLastFrame);
+  EXPECT_EQ(events[1].What(), ScriptEvent::Kind::Mouse);
 }
 
 struct KeyCase {

@@ -39,16 +39,16 @@ int Interrupted(int signal, const std::string& when) {
 int RunReplay(const replay::ReplayOptions& options, const platform::StopSignals& signals) {
   std::vector<platform::ScriptEvent> events;
   if (options.scriptFile) {
-    std::string text;
+    platform::ScriptParser parser;
     std::string error;
-    const bool read = platform::ReadScriptFile(*options.scriptFile, text, error);
+    const bool read = platform::ReadScriptFile(*options.scriptFile, parser, error);
     if (signals.Raised()) return Interrupted(signals.Raised(), "while reading the script");
     if (!read) {
       Report(error);
       return kStatusUsage;
     }
     try {
-      events = platform::ParseScript(text);
+      events = parser.Finish();
     } catch (const platform::ScriptError& bad) {
       WriteError(replay::ScriptRefusal(*options.scriptFile, bad) + '\n');
       return kStatusUsage;

@@ -24,19 +24,32 @@ constexpr std::array<SessionEnd, 4> kSessionEnds = {{
     {"sighup", SIGHUP},
 }};
 
-std::vector<std::string_view> Words(std::string_view line) {
-  std::vector<std::string_view> words;
-  std::size_t at = 0;
-  while (at < line.size()) {
-    while (at < line.size() && (line[at] == ' ' || line[at] == '\t' || line[at] == '\r')) ++at;
-    if (at >= line.size()) break;
-    std::size_t end = at;
-    while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r') ++end;
-    words.push_back(line.substr(at, end - at));
-    at = end;
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// The words of a line up to a comment: at most kKept are kept, all are
+// counted.
+struct Words {
+  static constexpr std::size_t kKept = 6;
+  std::array<std::string_view, kKept> word;
+  std::size_t count = 0;
+
+  explicit Words(std::string_view line) {
+    std::size_t at = 0;
+    while (at < line.size()) {
+      while (at < line.size() && IsBlank(line[at])) ++at;
+      if (at >= line.size()) break;
+      std::size_t end = at;
+      while (end < line.size() && !IsBlank(line[end])) ++end;
+      const std::string_view next = line.substr(at, end - at);
+      // A word that begins with # starts a comment, but for the key named "#".
+      const bool keyNamedHash = count == 2 && word[1] == "key" && next == "#";
+      if (next.front() == '#' && !keyNamedHash) break;
+      if (count < kKept) word[count] = next;
+      ++count;
+      at = end;
+    }
   }
-  return words;
-}
+};
 
 template <typename Number>
 bool ParseNumber(std::string_view word, Number& value) {
@@ -80,79 +93,131 @@ bool ParseKeyName(std::string_view name, KeyStroke& stroke) {
   return true;
 }
 
-std::vector<ScriptEvent> ParseScript(std::string_view text) {
-  std::vector<ScriptEvent> events;
-  std::uint64_t lastFrame = 0;
-  int lineNumber = 0;
-  while (!text.empty()) {
-    ++lineNumber;
-    const std::size_t newline = text.find('\n');
-    std::string_view line = text.substr(0, newline);
-    text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
-    std::vector<std::string_view> words = Words(line);
-    // A word that begins with # starts a comment, but for the key named "#".
-    for (std::size_t i = 0; i < words.size(); ++i) {
-      const bool keyNamedHash = i == 2 && words[1] == "key" && words[2] == "#";
-      if (words[i].front() == '#' && !keyNamedHash) {
-        words.resize(i);
-        break;
-      }
-    }
-    if (words.empty()) continue;
+static_assert(sizeof(ScriptEvent) == 16, "a recording of a day and a night is 5 million events");
 
-    ScriptEvent event;
-    event.line = lineNumber;
-    if (!ParseNumber(words[0], event.frame)) {
-      throw ScriptError(lineNumber, "expected a frame number, found " + Quoted(words[0]));
-    }
-    if (event.frame < lastFrame) {
-      throw ScriptError(lineNumber, "frame " + std::to_string(event.frame) + " comes after frame " +
-                                        std::to_string(lastFrame) + "; frames never decrease");
-    }
-    lastFrame = event.frame;
-    if (events.size() == kScriptEventLimit) {
-      throw ScriptError(lineNumber, "more than " + std::to_string(kScriptEventLimit) + " events");
-    }
-    if (!events.empty() && events.back().kind == ScriptEvent::Kind::End) {
-      throw ScriptError(lineNumber,
-                        "nothing may follow the end of the session (line " + std::to_string(events.back().line) + ")");
-    }
-    if (words.size() < 2) {
-      throw ScriptError(lineNumber, "expected \"key\", \"mouse\" or \"end\" after the frame number");
-    }
+ScriptEvent::ScriptEvent(std::uint64_t frame, Kind kind, int buttons, int signal, std::uint64_t body)
+    : head_(std::min(frame, kLastFrame) | (std::uint64_t{static_cast<std::uint8_t>(kind)} << 48) |
+            (std::uint64_t(buttons & 7) << 50) | (std::uint64_t(signal & 63) << 53)),
+      body_(body) {}
 
-    if (words[1] == "key") {
-      if (words.size() != 3) throw ScriptError(lineNumber, "expected: FRAME key NAME");
-      event.kind = ScriptEvent::Kind::Key;
-      if (!ParseKeyName(words[2], event.stroke)) {
-        throw ScriptError(lineNumber, "unknown key name " + Quoted(words[2]));
-      }
-    } else if (words[1] == "mouse") {
-      if (words.size() != 5) throw ScriptError(lineNumber, "expected: FRAME mouse DX DY BUTTONS");
-      event.kind = ScriptEvent::Kind::Mouse;
-      if (!ParseNumber(words[2], event.dxMickeys) || !ParseNumber(words[3], event.dyMickeys) ||
-          event.dxMickeys < -kMotionLimit || event.dxMickeys > kMotionLimit || event.dyMickeys < -kMotionLimit ||
-          event.dyMickeys > kMotionLimit) {
-        throw ScriptError(lineNumber, "mouse motion must be whole numbers of mickeys within +-1000000000");
-      }
-      if (!ParseNumber(words[4], event.buttons) || event.buttons < 0 || event.buttons > 7) {
-        throw ScriptError(lineNumber, "mouse buttons must be a number from 0 to 7");
-      }
-    } else if (words[1] == "end") {
-      if (words.size() != 3) throw ScriptError(lineNumber, "expected: FRAME end HOW");
-      event.kind = ScriptEvent::Kind::End;
-      const auto end = std::find_if(kSessionEnds.begin(), kSessionEnds.end(),
-                                    [&](const SessionEnd& known) { return words[2] == known.name; });
-      if (end == kSessionEnds.end()) {
-        throw ScriptError(lineNumber, "unknown end " + Quoted(words[2]) +
-                                          "; expected \"closed\", \"sigint\", \"sigterm\" or \"sighup\"");
-      }
-      event.endSignal = end->signal;
+ScriptEvent ScriptEvent::KeyAt(std::uint64_t frame, KeyStroke stroke) {
+  return ScriptEvent(frame, Kind::Key, 0, 0,
+                     stroke.makeCode | (std::uint64_t{static_cast<std::uint8_t>(stroke.key.character)} << 8) |
+                         (std::uint64_t{stroke.key.scanCode} << 16));
+}
+
+ScriptEvent ScriptEvent::MouseAt(std::uint64_t frame, std::int32_t dxMickeys, std::int32_t dyMickeys, int buttons) {
+  return ScriptEvent(
+      frame, Kind::Mouse, buttons, 0,
+      static_cast<std::uint32_t>(dxMickeys) | (std::uint64_t{static_cast<std::uint32_t>(dyMickeys)} << 32));
+}
+
+ScriptEvent ScriptEvent::EndAt(std::uint64_t frame, int signal) { return ScriptEvent(frame, Kind::End, 0, signal, 0); }
+
+KeyStroke ScriptEvent::Stroke() const {
+  KeyStroke stroke;
+  stroke.makeCode = static_cast<std::uint8_t>(body_);
+  stroke.key.character = static_cast<char>(static_cast<std::uint8_t>(body_ >> 8));
+  stroke.key.scanCode = static_cast<std::uint8_t>(body_ >> 16);
+  return stroke;
+}
+
+std::int32_t ScriptEvent::DxMickeys() const { return static_cast<std::int32_t>(static_cast<std::uint32_t>(body_)); }
+std::int32_t ScriptEvent::DyMickeys() const {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(body_ >> 32));
+}
+
+void ScriptParser::ExpectBytes(std::size_t bytes) {
+  // The shortest event line, "0 key a" and its newline, is 8 bytes. The
+  // storage is only set aside: what no event fills is never made present.
+  events_.reserve(std::min(bytes / 8 + 1, kScriptEventLimit));
+}
+
+void ScriptParser::Take(std::string_view piece) {
+  while (!error_ && !piece.empty()) {
+    const std::size_t newline = piece.find('\n');
+    if (newline == std::string_view::npos) {
+      openLine_.append(piece);
+      return;
+    }
+    if (openLine_.empty()) {
+      ReadLine(piece.substr(0, newline));
     } else {
-      throw ScriptError(lineNumber, "unknown event " + Quoted(words[1]) + "; expected \"key\", \"mouse\" or \"end\"");
+      openLine_.append(piece.substr(0, newline));
+      ReadLine(openLine_);
+      openLine_.clear();
     }
-    events.push_back(event);
+    piece.remove_prefix(newline + 1);
   }
+}
+
+std::vector<ScriptEvent> ScriptParser::Finish() {
+  if (!error_ && !openLine_.empty()) ReadLine(openLine_);
+  openLine_.clear();
+  if (error_) throw *error_;
+  return std::move(events_);
+}
+
+void ScriptParser::ReadLine(std::string_view line) {
+  const int lineNumber = ++lineNumber_;
+  auto refuse = [&](const std::string& message) { error_.emplace(lineNumber, message); };
+  const Words words(line);
+  if (words.count == 0) return;
+
+  std::uint64_t frame = 0;
+  if (!ParseNumber(words.word[0], frame)) return refuse("expected a frame number, found " + Quoted(words.word[0]));
+  if (frame < lastFrame_) {
+    return refuse("frame " + std::to_string(frame) + " comes after frame " + std::to_string(lastFrame_) +
+                  "; frames never decrease");
+  }
+  lastFrame_ = frame;
+  if (events_.size() == kScriptEventLimit) return refuse("more than " + std::to_string(kScriptEventLimit) + " events");
+  if (endLine_ != 0) {
+    return refuse("nothing may follow the end of the session (line " + std::to_string(endLine_) + ")");
+  }
+  if (words.count < 2) return refuse("expected \"key\", \"mouse\" or \"end\" after the frame number");
+
+  const std::string_view kind = words.word[1];
+  if (kind == "key") {
+    if (words.count != 3) return refuse("expected: FRAME key NAME");
+    KeyStroke stroke;
+    if (!ParseKeyName(words.word[2], stroke)) return refuse("unknown key name " + Quoted(words.word[2]));
+    events_.push_back(ScriptEvent::KeyAt(frame, stroke));
+  } else if (kind == "mouse") {
+    if (words.count != 5) return refuse("expected: FRAME mouse DX DY BUTTONS");
+    long long dx = 0, dy = 0;
+    if (!ParseNumber(words.word[2], dx) || !ParseNumber(words.word[3], dy) || dx < -kMotionLimit || dx > kMotionLimit ||
+        dy < -kMotionLimit || dy > kMotionLimit) {
+      return refuse("mouse motion must be whole numbers of mickeys within +-1000000000");
+    }
+    int buttons = 0;
+    if (!ParseNumber(words.word[4], buttons) || buttons < 0 || buttons > 7) {
+      return refuse("mouse buttons must be a number from 0 to 7");
+    }
+    events_.push_back(
+        ScriptEvent::MouseAt(frame, static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dy), buttons));
+  } else if (kind == "end") {
+    if (words.count != 3) return refuse("expected: FRAME end HOW");
+    const auto end = std::find_if(kSessionEnds.begin(), kSessionEnds.end(),
+                                  [&](const SessionEnd& known) { return words.word[2] == known.name; });
+    if (end == kSessionEnds.end()) {
+      return refuse("unknown end " + Quoted(words.word[2]) +
+                    "; expected \"closed\", \"sigint\", \"sigterm\" or \"sighup\"");
+    }
+    events_.push_back(ScriptEvent::EndAt(frame, end->signal));
+    endLine_ = lineNumber;
+  } else {
+    return refuse("unknown event " + Quoted(kind) + "; expected \"key\", \"mouse\" or \"end\"");
+  }
+  if (keepLines_) lines_.push_back(lineNumber);
+}
+
+std::vector<ScriptEvent> ParseScript(std::string_view text, std::vector<int>* lines) {
+  ScriptParser parser(lines != nullptr);
+  parser.ExpectBytes(text.size());
+  parser.Take(text);
+  std::vector<ScriptEvent> events = parser.Finish();
+  if (lines != nullptr) *lines = parser.Lines();
   return events;
 }
 

@@ -8,7 +8,9 @@
 // FRAME counts page copies: the event takes effect once the program has made
 // that many (0: before it starts). Blank lines and # comments are allowed.
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -18,16 +20,36 @@
 
 namespace platform {
 
-struct ScriptEvent {
-  enum class Kind { Key, Mouse, End };
-  std::uint64_t frame = 0;
-  Kind kind = Kind::Key;
-  KeyStroke stroke;         // Key
-  long long dxMickeys = 0;  // Mouse
-  long long dyMickeys = 0;
-  int buttons = 0;
-  int endSignal = 0;  // End: the stop signal that ended the session; 0: closed
-  int line = 0;
+// One event, in 16 bytes: a recording of a day and a night holds some 5
+// million. The frame takes 48 bits (a larger one is held as the largest,
+// which no run reaches: 148,000 years of pictures), the kind, the buttons
+// and the end's signal the rest of the first word; the second holds the
+// key stroke or the two motions.
+class ScriptEvent {
+ public:
+  enum class Kind : std::uint8_t { Key, Mouse, End };
+  static constexpr std::uint64_t kLastFrame = (std::uint64_t{1} << 48) - 1;
+
+  ScriptEvent() = default;
+  static ScriptEvent KeyAt(std::uint64_t frame, KeyStroke stroke);
+  // Motion in mickeys, each within +-2^31; buttons 0 to 7.
+  static ScriptEvent MouseAt(std::uint64_t frame, std::int32_t dxMickeys, std::int32_t dyMickeys, int buttons);
+  // signal: the stop signal that ended the session, below 64; 0: closed.
+  static ScriptEvent EndAt(std::uint64_t frame, int signal);
+
+  std::uint64_t Frame() const { return head_ & kLastFrame; }
+  Kind What() const { return static_cast<Kind>((head_ >> 48) & 3); }
+  KeyStroke Stroke() const;                                               // Key
+  std::int32_t DxMickeys() const;                                         // Mouse
+  std::int32_t DyMickeys() const;                                         // Mouse
+  int Buttons() const { return static_cast<int>((head_ >> 50) & 7); }     // Mouse
+  int EndSignal() const { return static_cast<int>((head_ >> 53) & 63); }  // End
+
+ private:
+  ScriptEvent(std::uint64_t frame, Kind kind, int buttons, int signal, std::uint64_t body);
+
+  std::uint64_t head_ = 0;
+  std::uint64_t body_ = 0;
 };
 
 // The script's word for how a session ended: "closed" for 0, "sigint",
@@ -48,8 +70,41 @@ class ScriptError : public std::runtime_error {
   int line_;
 };
 
-// Throws ScriptError naming the first bad line.
-std::vector<ScriptEvent> ParseScript(std::string_view text);
+// Reads a script piece by piece, as it comes, each line where it lies (a
+// line cut between pieces is put together first): no line costs an
+// allocation, and no more of the text is held than one line.
+class ScriptParser {
+ public:
+  explicit ScriptParser(bool keepLines = false) : keepLines_(keepLines) {}
+
+  // The size of the whole text, when it is known: the events' storage is
+  // set aside once for as many as it can hold.
+  void ExpectBytes(std::size_t bytes);
+
+  // The next piece of the text. A bad line is kept to be reported by
+  // Finish, once all of the text has come, and nothing after it is read.
+  void Take(std::string_view piece);
+  // The events; throws ScriptError naming the first bad line.
+  std::vector<ScriptEvent> Finish();
+  // The line of each event, when kept.
+  const std::vector<int>& Lines() const { return lines_; }
+
+ private:
+  void ReadLine(std::string_view line);
+
+  std::vector<ScriptEvent> events_;
+  std::vector<int> lines_;
+  bool keepLines_;
+  std::string openLine_;  // the start of a line the next piece goes on with
+  int lineNumber_ = 0;
+  std::uint64_t lastFrame_ = 0;
+  int endLine_ = 0;  // the line of the session's end, once read
+  std::optional<ScriptError> error_;
+};
+
+// Throws ScriptError naming the first bad line; lines, when given, gets the
+// line of each event.
+std::vector<ScriptEvent> ParseScript(std::string_view text, std::vector<int>* lines = nullptr);
 
 // The stroke for a key name of a script ("a", "+", "f1", "shift+f1", ...);
 // false when the name is not one.

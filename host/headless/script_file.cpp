@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "host/quoted_text.h"
 
@@ -30,16 +31,28 @@ class Descriptor {
   int descriptor_;
 };
 
-// The length of the text's last line, which may go on in the next chunk.
-std::size_t OpenLineLength(const std::string& text, std::size_t lineLength, std::size_t chunkStart) {
-  const std::size_t newline = text.rfind('\n');
-  if (newline == std::string::npos || newline < chunkStart) return lineLength + (text.size() - chunkStart);
-  return text.size() - newline - 1;
-}
+// Follows the lines through the chunks: the length of the one still open,
+// which may go on in the next chunk, and how many have ended.
+struct LineWatch {
+  std::size_t openLength = 0;
+  std::size_t ended = 0;
 
-}  // namespace
+  void Take(const char* bytes, std::size_t count) {
+    const std::string_view chunk(bytes, count);
+    const std::size_t last = chunk.rfind('\n');
+    if (last == std::string_view::npos) {
+      openLength += count;
+      return;
+    }
+    ended += static_cast<std::size_t>(std::count(chunk.begin(), chunk.end(), '\n'));
+    openLength = count - last - 1;
+  }
+};
 
-bool ReadScriptFile(const std::string& path, std::string& text, std::string& error) {
+// Reads the file chunk by chunk into take(bytes, count), having told
+// expect(size) the size of a regular file first.
+template <typename Expect, typename Take>
+bool ReadScriptChunks(const std::string& path, Expect expect, Take take, std::string& error) {
   const std::string named = "the script " + Escaped(path);
   auto fail = [&](int reason) {
     error = "cannot read " + named + ": " + std::strerror(reason);
@@ -56,37 +69,47 @@ bool ReadScriptFile(const std::string& path, std::string& text, std::string& err
     return false;
   }
 
-  text.clear();
-  if (S_ISREG(status.st_mode)) text.reserve(static_cast<std::size_t>(status.st_size));
+  if (S_ISREG(status.st_mode)) expect(static_cast<std::size_t>(status.st_size));
   // Read into a buffer left unfilled, and only what came is kept: a script
   // is mostly a few lines, and memory the program writes for nothing costs
   // its start a page fault for every page.
   const std::unique_ptr<char[]> chunk(new char[kChunkSize]);
-  std::size_t lineLength = 0;
+  std::size_t size = 0;
+  LineWatch lines;
   for (;;) {
-    const std::size_t start = text.size();
     const ssize_t count = read(file.Get(), chunk.get(), kChunkSize);
-    if (count < 0) {
-      const int reason = errno;
-      text.clear();
-      return fail(reason);
-    }
+    if (count < 0) return fail(errno);
     if (count == 0) return true;
-    text.append(chunk.get(), static_cast<std::size_t>(count));
-    if (text.size() > kScriptByteLimit) {
-      text.clear();
+    size += static_cast<std::size_t>(count);
+    if (size > kScriptByteLimit) {
       error = tooLong;
       return false;
     }
-    lineLength = OpenLineLength(text, lineLength, start);
-    if (lineLength > kScriptLineLimit) {
-      const auto lineNumber = 1 + std::count(text.begin(), text.end(), '\n');
-      text.clear();
-      error = named + ", line " + std::to_string(lineNumber) + ": longer than " +
+    lines.Take(chunk.get(), static_cast<std::size_t>(count));
+    if (lines.openLength > kScriptLineLimit) {
+      error = named + ", line " + std::to_string(lines.ended + 1) + ": longer than " +
               std::to_string(kScriptLineLimit / 1024) + " KiB";
       return false;
     }
+    take(chunk.get(), static_cast<std::size_t>(count));
   }
+}
+
+}  // namespace
+
+bool ReadScriptFile(const std::string& path, std::string& text, std::string& error) {
+  text.clear();
+  const bool read = ReadScriptChunks(
+      path, [&](std::size_t size) { text.reserve(size); },
+      [&](const char* bytes, std::size_t count) { text.append(bytes, count); }, error);
+  if (!read) text.clear();
+  return read;
+}
+
+bool ReadScriptFile(const std::string& path, ScriptParser& parser, std::string& error) {
+  return ReadScriptChunks(
+      path, [&](std::size_t size) { parser.ExpectBytes(size); },
+      [&](const char* bytes, std::size_t count) { parser.Take(std::string_view(bytes, count)); }, error);
 }
 
 }  // namespace platform

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+#include "host/headless/script.h"
+
 namespace platform {
 
 inline constexpr std::size_t kScriptByteLimit = std::size_t{1} << 30;  // 1 GiB
@@ -15,5 +17,8 @@ inline constexpr std::size_t kScriptLineLimit = 64 * 1024;             // bytes 
 // False with the message ("cannot read the script FILE: the system's reason",
 // or the bound it passes) when the file cannot be read whole.
 bool ReadScriptFile(const std::string& path, std::string& text, std::string& error);
+// The same, the text read into parser as it comes, so that no more of it is
+// held than a chunk; its events (or its first bad line) come from Finish.
+bool ReadScriptFile(const std::string& path, ScriptParser& parser, std::string& error);
 
 }  // namespace platform

@@ -9,32 +9,32 @@ ScriptedBackend::ScriptedBackend(std::vector<ScriptEvent> events, CountingMouseD
     : events_(std::move(events)), mouse_(mouse) {}
 
 void ScriptedBackend::Deliver(Machine& machine, const ScriptEvent& event) {
-  if (event.kind == ScriptEvent::Kind::End) {
+  if (event.What() == ScriptEvent::Kind::End) {
     // The recorded session ended here from outside the program: its replay
     // ends the same way, with the same status.
-    end_ = event.endSignal == 0 ? RunEnd{StopCause::WindowClosed, 0, {}}
-                                : RunEnd{StopCause::Interrupt, 128 + event.endSignal, {}};
+    end_ = event.EndSignal() == 0 ? RunEnd{StopCause::WindowClosed, 0, {}}
+                                  : RunEnd{StopCause::Interrupt, 128 + event.EndSignal(), {}};
     return;
   }
-  if (event.kind == ScriptEvent::Kind::Key) {
-    machine.KeyDown(event.stroke);
+  if (event.What() == ScriptEvent::Kind::Key) {
+    machine.KeyDown(event.Stroke());
     return;
   }
   if (mouse_ != nullptr) {
-    mouse_->AddMotion(event.dxMickeys, event.dyMickeys);
-    mouse_->SetButtons(event.buttons);
+    mouse_->AddMotion(event.DxMickeys(), event.DyMickeys());
+    mouse_->SetButtons(event.Buttons());
   }
 }
 
 void ScriptedBackend::DeliverDue(Machine& machine, std::uint64_t pageCopies) {
-  while (next_ < events_.size() && events_[next_].frame <= pageCopies) Deliver(machine, events_[next_++]);
+  while (next_ < events_.size() && events_[next_].Frame() <= pageCopies) Deliver(machine, events_[next_++]);
 }
 
 void ScriptedBackend::WaitForKey(Machine& machine) {
   while (!end_ && next_ < events_.size()) {
     const ScriptEvent& event = events_[next_++];
     Deliver(machine, event);
-    if (event.kind == ScriptEvent::Kind::Key) return;
+    if (event.What() == ScriptEvent::Kind::Key) return;
   }
   if (end_) throw *end_;
   throw RunEnd{StopCause::ScriptExhausted, 0, {}};

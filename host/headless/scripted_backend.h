@@ -35,7 +35,7 @@ class ScriptedBackend final : public Backend {
   // once everyone has seen that copy.
   const std::optional<RunEnd>& EndReached() const { return end_; }
   // Frame of the last scripted event, 0 for an empty script.
-  std::uint64_t LastEventFrame() const { return events_.empty() ? 0 : events_.back().frame; }
+  std::uint64_t LastEventFrame() const { return events_.empty() ? 0 : events_.back().Frame(); }
 
  private:
   void Deliver(Machine& machine, const ScriptEvent& event);
