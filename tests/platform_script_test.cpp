@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "host/headless/script.h"
+#include "host/headless/script_file.h"
 
 namespace {
 
@@ -71,6 +73,36 @@ TEST(ScriptParser, ReadsTheSameWhereverThePiecesEnd) {
   EXPECT_EQ(whole[3].DyMickeys(), -1'000'000'000);
   EXPECT_EQ(whole[3].Buttons(), 7);
   EXPECT_EQ(whole[5].EndSignal(), SIGTERM);
+}
+
+std::string WriteScript(const std::string& name, const std::string& text) {
+  const std::string path = testing::TempDir() + "/kel_script_test_" + name;
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+// A file of many chunks: its events as the whole text gives them, and a line
+// too long named by its number, wherever the chunks end.
+TEST(ScriptFile, ReadsChunkByChunkWhatTheWholeTextHolds) {
+  std::string text;
+  for (int i = 0; i < 30'000; ++i) {
+    text += std::to_string(i) + (i % 3 == 0 ? " key a\n" : " mouse " + std::to_string(i % 9 - 4) + " 1 2\n");
+  }
+  const std::vector<ScriptEvent> whole = ParseScript(text);
+  platform::ScriptParser parser;
+  std::string error;
+  ASSERT_TRUE(platform::ReadScriptFile(WriteScript("long", text), parser, error)) << error;
+  const std::vector<ScriptEvent> events = parser.Finish();
+  ASSERT_EQ(events.size(), whole.size());
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    ASSERT_EQ(events[i].Frame(), whole[i].Frame()) << i;
+    ASSERT_EQ(events[i].DxMickeys(), whole[i].DxMickeys()) << i;
+  }
+
+  const std::string path = WriteScript("too-long", text + std::string(140'000, 'x'));
+  platform::ScriptParser refusing;
+  EXPECT_FALSE(platform::ReadScriptFile(path, refusing, error));
+  EXPECT_EQ(error, "the script " + path + ", line 30001: longer than 64 KiB");
 }
 
 TEST(ScriptEvent, HoldsAFrameBeyondAnyRunAsTheLastItCanHold) {

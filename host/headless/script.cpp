@@ -24,7 +24,8 @@ constexpr std::array<SessionEnd, 4> kSessionEnds = {{
     {"sighup", SIGHUP},
 }};
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+// Most characters of a line are above the space: one test tells them.
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\t' || c == '\r'); }
 
 // The words of a line up to a comment: at most kKept are kept, all are
 // counted.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -31,6 +32,23 @@ class Descriptor {
   int descriptor_;
 };
 
+// Eight bytes at a time: a byte that is a newline becomes 0 in x ^ newlines,
+// and each 0 byte sets the top bit of its byte in zeros, exactly.
+std::size_t NewlinesIn(const char* bytes, std::size_t count) {
+  constexpr std::uint64_t kNewlines = 0x0A0A0A0A0A0A0A0Au, kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  std::size_t found = 0, at = 0;
+  for (; at + 8 <= count; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + at, 8);
+    const std::uint64_t x = word ^ kNewlines;
+    const std::uint64_t zeros = ~(((x & kLow7) + kLow7) | x | kLow7);
+    found += static_cast<std::size_t>(((zeros >> 7) * kOnes) >> 56);
+  }
+  for (; at < count; ++at) found += bytes[at] == '\n' ? 1 : 0;
+  return found;
+}
+
 // Follows the lines through the chunks: the length of the one still open,
 // which may go on in the next chunk, and how many have ended.
 struct LineWatch {
@@ -44,7 +62,7 @@ struct LineWatch {
       openLength += count;
       return;
     }
-    ended += static_cast<std::size_t>(std::count(chunk.begin(), chunk.end(), '\n'));
+    ended += NewlinesIn(bytes, count);
     openLength = count - last - 1;
   }
 };
