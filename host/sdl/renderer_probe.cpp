@@ -6,11 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "host/sdl/sdl_handles.h"
+#include "host/sdl/x11_server.h"
 
 namespace platform::sdl {
 namespace {
@@ -32,6 +34,15 @@ char AskSdl() {
   } catch (...) {
     return 'U';
   }
+}
+
+// SDL will speak to the X server of $DISPLAY: no other driver is asked for,
+// and no Wayland display is there to be chosen before it.
+bool WillUseX11() {
+  const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (driver == nullptr || std::string_view(driver).rfind("x11", 0) == 0) &&
+         (wayland == nullptr || *wayland == '\0');
 }
 
 }  // namespace
@@ -65,6 +76,14 @@ RendererKind ProbeRendererInChild() {
   int status = 0;
   waitpid(child, &status, 0);
   return answer == 'G' ? RendererKind::GraphicsCard : answer == 'P' ? RendererKind::Processor : RendererKind::Unknown;
+}
+
+// An X server without direct rendering (a virtual one such as Xvfb, a
+// remote one) has OpenGL only on the processor: that needs no child, and
+// saves the start the child's loading of the emulated driver.
+RendererKind ProbeRenderer() {
+  if (WillUseX11() && X11ServerRendersOnACard() == false) return RendererKind::Processor;
+  return ProbeRendererInChild();
 }
 
 bool RendersInSoftware(const SDL_RendererInfo& info) {

@@ -19,6 +19,8 @@ enum class RendererKind {
 // Before SDL's video starts in this process: a child forked now shares none
 // of its connection to the screen.
 RendererKind ProbeRendererInChild();
+// The same, answered without the child where the X server itself tells.
+RendererKind ProbeRenderer();
 
 // OpenGL whose renderer is one of Mesa's processor-only drivers.
 bool RendersInSoftware(const SDL_RendererInfo& info);

@@ -12,6 +12,7 @@
 #include "host/output_file.h"
 #include "host/sdl/saved_file_name.h"
 #include "host/sdl/sdl_error.h"
+#include "host/sdl/x11_server.h"
 #include "host/sdl/x11_window_size.h"
 #include "machine/run_end.h"
 
@@ -76,11 +77,7 @@ bool VsyncFits(double frameRateHz) {
 }  // namespace
 
 SdlBackend::SdlBackend(double frameRateHz, CountingMouseDriver& mouse, const StopSignals* stopSignals)
-    : probed_(ProbeRendererInChild()),
-      pacer_(frameRateHz),
-      mouse_(mouse),
-      stopSignals_(stopSignals),
-      windowVideo_(std::cerr) {
+    : probed_(ProbeRenderer()), pacer_(frameRateHz), mouse_(mouse), stopSignals_(stopSignals), windowVideo_(std::cerr) {
   SetMouseHints();
 
   SDL_Rect desktop{0, 0, kShownWidth, kShownHeight};
@@ -105,6 +102,7 @@ SdlBackend::SdlBackend(double frameRateHz, CountingMouseDriver& mouse, const Sto
 // a window that would stand partly off the desktop with them is made a
 // whole step smaller and centred again.
 void SdlBackend::FitFrameOnDesktop(const SDL_Rect& desktop, int scale) {
+  if (X11WindowManagerRuns(window_.get()) == false) return;  // no frame will come
   int top = 0, left = 0, bottom = 0, right = 0;
   const Clock::time_point giveUp = Clock::now() + kFrameWaitMs;
   for (;;) {
