@@ -18,13 +18,13 @@ set -euo pipefail
 rounds=${KEL_ROUNDS:-3}
 seconds=${KEL_SECONDS:-10}
 ticks=$(getconf CLK_TCK)
-last_core=$(($(nproc) - 1))
-read -r viewer_core server_core <<<"${KEL_CORES:-$last_core $((last_core > 0 ? last_core - 1 : 0))}"
+source "$(dirname "$0")/virtual_screen.sh"
+choose_cores
 work=$(mktemp -d)
-xvfb_pid="" viewer_pid=""
+viewer_pid=""
 cleanup() {
   [ -n "$viewer_pid" ] && kill "$viewer_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  stop_virtual_screen
   wait 2>/dev/null
   rm -rf "$work"
 }
@@ -35,17 +35,12 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 # measure VIEWER SCREEN: prints "PERCENT RSS_KB THREADS".
 measure() {
   local viewer=$1 screen=$2 before after
-  exec 3>"$work/display"
-  taskset -c "$server_core" Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  exec 3>&-
-  for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-  export DISPLAY=":$(cat "$work/display")"
+  start_virtual_screen "$work" "$server_core" "$screen"
   KELMORANDITE_HZ=60 "$viewer" : >/dev/null 2>&1 &
   viewer_pid=$!
   timeout 10 xdotool search --sync --onlyvisible --name '^Kelmorandite' >/dev/null
   sleep 1
-  taskset -a -p -c "$viewer_core" "$viewer_pid" >/dev/null
+  taskset -a -p -c "$program_core" "$viewer_pid" >/dev/null
   xdotool key space # ends the help screen; the carpet is the first object
   sleep 2
   before=$(cpu_ticks "$viewer_pid")
@@ -57,10 +52,7 @@ measure() {
   kill "$viewer_pid"
   wait "$viewer_pid" 2>/dev/null || true
   viewer_pid=""
-  kill "$xvfb_pid"
-  wait "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=""
-  rm -f "$work/display"
+  stop_virtual_screen
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }

@@ -15,43 +15,27 @@ set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: $0 VIEWER..." >&2; exit 2; }
 rounds=${KEL_ROUNDS:-9}
 tools=${KEL_TOOLS:-$(dirname "$1")}
-last_core=$(($(nproc) - 1))
-read -r program_core server_core <<<"${KEL_CORES:-$last_core $((last_core > 0 ? last_core - 1 : 0))}"
+source "$(dirname "$0")/virtual_screen.sh"
+choose_cores
 work=$(mktemp -d)
-xvfb_pid="" wm_pid=""
-cleanup() {
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
+wm_pid=""
+stop_window_manager() {
+  [ -n "$wm_pid" ] || return 0
+  kill "$wm_pid" 2>/dev/null
+  wait "$wm_pid" 2>/dev/null || true
+  wm_pid=""
 }
-trap cleanup EXIT
+trap 'stop_window_manager; stop_virtual_screen; rm -rf "$work"' EXIT
 # The viewers' settings stay in the measurement's own folder.
 export HOME="$work" XDG_CONFIG_HOME="$work/config"
 unset WAYLAND_DISPLAY
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-start_server() {
-  exec 3>"$work/display"
-  taskset -c "$server_core" Xvfb -displayfd 3 -br -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  exec 3>&-
-  for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-  export DISPLAY=":$(cat "$work/display")"
-}
-
-stop_server() {
-  [ -n "$wm_pid" ] && { kill "$wm_pid"; wait "$wm_pid" 2>/dev/null || true; wm_pid=""; }
-  kill "$xvfb_pid"
-  wait "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=""
-  rm -f "$work/display"
-}
-
 programs=("$tools/kelmorandite-minimal-window" "$@")
 for manager in none openbox; do
-  start_server
+  # A black root window, so that nothing is light grey before a program's picture.
+  start_virtual_screen "$work" "$server_core" 1280x1024 -br
   if [ "$manager" = openbox ]; then
     taskset -c "$server_core" openbox >/dev/null 2>&1 &
     wm_pid=$!
@@ -66,7 +50,8 @@ for manager in none openbox; do
       sleep 0.2  # the window gone, the screen black again
     done
   done
-  stop_server
+  stop_window_manager
+  stop_virtual_screen
 done
 
 for manager in none openbox; do
