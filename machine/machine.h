@@ -50,6 +50,10 @@ class Machine : private Display::Listener {
   // The command-line tail, upper-cased, leading blanks removed.
   std::string CommandTail() const;
 
+  // A caught F1 waits for its handler, which runs at the next boundary: a
+  // backend's wait for a picture's time ends early for it.
+  bool TrapPending() const { return keyTrap.HasOccurred(KeyTrap::kFirstKey) && !keyTrap.IsHeld(KeyTrap::kFirstKey); }
+
   // The trap's key-number check ends the program the adapter's way.
   void ArmKeyTrap(int keyNumber, KeyTrap::Handler handler);
   void EnableKeyTrap(int keyNumber);
@@ -61,7 +65,9 @@ class Machine : private Display::Listener {
 
  private:
   void TakePendingEvents() override;
-  void PageCopied(int toPage) override { backend_.PageCopied(*this, toPage); }
+  void PageCopied(int toPage) override {
+    backend_.PageCopied(*this, toPage == display.DisplayedPage() ? PageCopy::OntoShownPage : PageCopy::OntoHiddenPage);
+  }
   void ScreenChanged() override { backend_.ScreenChanged(*this); }
   std::string Take(Key key);
 

@@ -22,8 +22,9 @@ class Listening final : public platform::Backend {
  public:
   Listening(std::string who, std::vector<std::string>& log) : who_(std::move(who)), log_(log) {}
 
-  void PageCopied(Machine& machine, int toPage) override {
-    Note("copy " + std::to_string(toPage) + " #" + std::to_string(machine.display.PageCopyCount()));
+  void PageCopied(Machine& machine, platform::PageCopy copy) override {
+    Note(std::string(copy == platform::PageCopy::OntoShownPage ? "shown copy" : "hidden copy") + " #" +
+         std::to_string(machine.display.PageCopyCount()));
   }
   void ScreenChanged(Machine&) override { Note("screen"); }
   void KeyTaken(Machine&, platform::Key key) override { Note(std::string("taken ") + key.character); }
@@ -73,8 +74,9 @@ TEST_P(Seam, TellsTheBackendFirstThenEachObserverInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryCall, Seam,
-    testing::Values(SeamCase{"PageCopy", [](Machine& m) { m.display.CopyPage(1, 0); }, {"copy 0 #1"}},
-                    SeamCase{"PageCopyOntoTheHiddenPage", [](Machine& m) { m.display.CopyPage(0, 1); }, {"copy 1 #1"}},
+    testing::Values(SeamCase{"PageCopy", [](Machine& m) { m.display.CopyPage(1, 0); }, {"shown copy #1"}},
+                    SeamCase{
+                        "PageCopyOntoTheHiddenPage", [](Machine& m) { m.display.CopyPage(0, 1); }, {"hidden copy #1"}},
                     SeamCase{"PageChange", [](Machine& m) { m.display.SelectPages(1, 0); }, {"screen"}},
                     SeamCase{"SamePagesAgainChangeNothing", [](Machine& m) { m.display.SelectPages(0, 0); }, {}},
                     SeamCase{"ModeChange", [](Machine& m) { m.display.SetTextMode(); }, {"screen"}},

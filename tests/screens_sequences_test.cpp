@@ -30,7 +30,7 @@ using platform::ImageBuffer;
 // Called after every page copy with the number of copies so far.
 class CopyWatcher final : public platform::MachineObserver {
  public:
-  void PageCopied(platform::Machine& machine, int) override {
+  void PageCopied(platform::Machine& machine, platform::PageCopy) override {
     foregrounds.push_back(machine.display.Foreground());
     if (onCopy) onCopy(machine.display.PageCopyCount());
   }

@@ -32,7 +32,7 @@ void ScriptedRun::PageCopyWatch::Start(const ScriptedRunLimits& limits, PageCopy
   inputEndedAt_.reset();
 }
 
-void ScriptedRun::PageCopyWatch::PageCopied(platform::Machine& machine, int) {
+void ScriptedRun::PageCopyWatch::PageCopied(platform::Machine& machine, platform::PageCopy) {
   const std::uint64_t pageCopies = machine.display.PageCopyCount();
   if (onPageCopy_) onPageCopy_(pageCopies);
   if (limits_.frameLimit && pageCopies >= *limits_.frameLimit) {

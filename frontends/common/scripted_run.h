@@ -63,7 +63,7 @@ class ScriptedRun {
    public:
     explicit PageCopyWatch(const platform::ScriptedBackend& script) : script_(script) {}
     void Start(const ScriptedRunLimits& limits, PageCopyObserver onPageCopy);
-    void PageCopied(platform::Machine& machine, int toPage) override;
+    void PageCopied(platform::Machine& machine, platform::PageCopy copy) override;
 
    private:
     const platform::ScriptedBackend& script_;

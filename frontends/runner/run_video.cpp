@@ -34,7 +34,7 @@ bool RunVideo::Open(std::string& error) {
   return true;
 }
 
-void RunVideo::PageCopied(platform::Machine& machine, int) {
+void RunVideo::PageCopied(platform::Machine& machine, platform::PageCopy) {
   const std::uint64_t pageCopies = machine.display.PageCopyCount();
   if (!encoder_ || pageCopies < output_->fromPageCopy) return;
   if (output_->toPageCopy && pageCopies > *output_->toPageCopy) return;

@@ -24,7 +24,7 @@ class RunVideo final : public platform::MachineObserver {
 
   // Before the run: false with a message when the file cannot be made.
   bool Open(std::string& error);
-  void PageCopied(platform::Machine& machine, int toPage) override;
+  void PageCopied(platform::Machine& machine, platform::PageCopy copy) override;
   // False with a message when the video could not be completed.
   bool Finish(std::string& error);
   // The video's file while it is written, else nullptr.

@@ -40,6 +40,6 @@ void ScriptedBackend::WaitForKey(Machine& machine) {
   throw RunEnd{StopCause::ScriptExhausted, 0, {}};
 }
 
-void ScriptedBackend::PageCopied(Machine& machine, int) { DeliverDue(machine, machine.display.PageCopyCount()); }
+void ScriptedBackend::PageCopied(Machine& machine, PageCopy) { DeliverDue(machine, machine.display.PageCopyCount()); }
 
 }  // namespace platform

@@ -24,7 +24,7 @@ class ScriptedBackend final : public Backend {
   // The events of frame 0, typed and moved before the program starts.
   void DeliverFrameZero(Machine& machine) { DeliverDue(machine, 0); }
 
-  void PageCopied(Machine& machine, int toPage) override;
+  void PageCopied(Machine& machine, PageCopy copy) override;
   // Jumps to the script's next key; throws RunEnd (ScriptExhausted) when
   // there is none.
   void WaitForKey(Machine& machine) override;

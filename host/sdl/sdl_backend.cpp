@@ -514,8 +514,8 @@ void SdlBackend::UpdateTitle() {
 
 // ---------------------------------------------------------------- presentation
 
-void SdlBackend::PageCopied(Machine& machine, int toPage) {
-  if (toPage == machine.display.DisplayedPage()) Present(machine);
+void SdlBackend::PageCopied(Machine& machine, PageCopy copy) {
+  if (copy == PageCopy::OntoShownPage) Present(machine);
 }
 
 void SdlBackend::ScreenChanged(Machine& machine) { Present(machine); }
@@ -539,7 +539,7 @@ void SdlBackend::WaitForTick(Machine& machine) {
   }
   const HeldTicks held(ticker_, showAt);
   for (;;) {
-    if (machine.keyTrap.HasOccurred(KeyTrap::kFirstKey) && !machine.keyTrap.IsHeld(KeyTrap::kFirstKey)) return;
+    if (machine.TrapPending()) return;
     const Clock::duration left = showAt - Clock::now();
     if (left <= Clock::duration::zero()) return;
     // The queue waits in whole milliseconds: rounded up, the picture comes

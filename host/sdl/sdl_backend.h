@@ -49,7 +49,7 @@ class SdlBackend final : public Backend {
   // Shows what the program has put on the screen, then blocks until a key
   // may have arrived.
   void WaitForKey(Machine& machine) override;
-  void PageCopied(Machine& machine, int toPage) override;
+  void PageCopied(Machine& machine, PageCopy copy) override;
   // After the program has ended in text mode with text on the screen: that
   // screen stays in the window, the title saying so, until a key, a click,
   // the close button or Ctrl+C.

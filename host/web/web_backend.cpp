@@ -137,8 +137,8 @@ void WebBackend::Pump(Machine& machine) {
 
 // ---------------------------------------------------------------- output
 
-void WebBackend::PageCopied(Machine& machine, int toPage) {
-  if (toPage == machine.display.DisplayedPage()) Present(machine);
+void WebBackend::PageCopied(Machine& machine, PageCopy copy) {
+  if (copy == PageCopy::OntoShownPage) Present(machine);
 }
 
 void WebBackend::ScreenChanged(Machine& machine) { Present(machine); }
@@ -150,7 +150,7 @@ void WebBackend::Present(Machine& machine) {
   while (!pacer_.ShowAt(WaitForDisplayFrame())) {
     Pump(machine);
     // A caught F1 cuts the wait short: its handler runs at the next boundary.
-    if (machine.keyTrap.HasOccurred(KeyTrap::kFirstKey) && !machine.keyTrap.IsHeld(KeyTrap::kFirstKey)) break;
+    if (machine.TrapPending()) break;
   }
   view_.Show(machine.display);
   Pump(machine);

@@ -28,7 +28,7 @@ class WebBackend final : public Backend {
   WebBackend(const WebBackend&) = delete;
   WebBackend& operator=(const WebBackend&) = delete;
 
-  void PageCopied(Machine& machine, int toPage) override;
+  void PageCopied(Machine& machine, PageCopy copy) override;
   void ScreenChanged(Machine& machine) override;
   void Pump(Machine& machine) override;
   void WaitForKey(Machine& machine) override;
