@@ -96,7 +96,7 @@ void BM_PresentPageCopy(benchmark::State& state) {
   auto window = std::make_unique<platform::sdl::SdlBackend>(0.0, mouse, nullptr);
   SDL_SetWindowSize(window->Window(), static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   SDL_PumpEvents();
-  auto machine = std::make_unique<platform::Machine>(*window, &mouse, "");
+  auto machine = std::make_unique<platform::Machine>(*window, mouse, "");
   platform::Display& display = machine->display;
   display.SetGraphicsMode();
   display.SelectPages(1, 0);

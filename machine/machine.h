@@ -19,7 +19,7 @@ class MouseDriver;
 
 class Machine : private Display::Listener {
  public:
-  Machine(Backend& backend, MouseDriver* mouseDriver, std::string commandLine);
+  Machine(Backend& backend, MouseDriver& mouseDriver, std::string commandLine);
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
@@ -72,7 +72,7 @@ class Machine : private Display::Listener {
   std::string Take(Key key);
 
   Backend& backend_;
-  MouseDriver* mouseDriver_;
+  MouseDriver& mouseDriver_;
   std::string commandLine_;
 };
 

@@ -38,7 +38,7 @@ class WindowBackend : public testing::Test {
   void SetUp() override {
     UseDummyVideo();
     window = std::make_unique<SdlBackend>(0.0, mouse, &stopSignals);
-    machine = std::make_unique<platform::Machine>(*window, &mouse, "");
+    machine = std::make_unique<platform::Machine>(*window, mouse, "");
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
   }
@@ -100,8 +100,8 @@ class WindowBackend : public testing::Test {
   // What the program's frame loop reads: motion, then buttons.
   platform::MouseState Read() {
     platform::MouseState state;
-    platform::ReadMouseMotion(&mouse, state);
-    platform::ReadMouseButtons(&mouse, state);
+    platform::ReadMouseMotion(mouse, state);
+    platform::ReadMouseButtons(mouse, state);
     return state;
   }
   std::string Keys() {

@@ -29,7 +29,7 @@ void Say(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); 
 int RunInPage(const std::string& commandTail) {
   platform::CountingMouseDriver mouse;
   platform::web::WebBackend backend(mouse);
-  platform::Machine machine(backend, &mouse, commandTail);
+  platform::Machine machine(backend, mouse, commandTail);
   app::Program program(machine);
   const platform::RunEnd end = program.Run();
   // The last screen stays on the page beside the status.

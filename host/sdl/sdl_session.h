@@ -54,10 +54,12 @@ class SdlSession {
   void RecordingLost();
   std::vector<std::reference_wrapper<MachineObserver>> Watchers(
       std::vector<std::reference_wrapper<MachineObserver>> observers);
-  MouseDriver& ProgramMouse();
+  MouseDriver& DriverOf(const WindowSettings& settings);
+  MouseDriver& ProgramMouse(const WindowSettings& settings);
 
   StopSignals stopSignals_;
   CountingMouseDriver mouse_;
+  AbsentMouseDriver noMouse_;
   OutputFile recordingFile_;
   OutputFileStreamBuffer recordingBuffer_{recordingFile_};
   std::ostream recording_{&recordingBuffer_};
