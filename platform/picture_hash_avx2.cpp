@@ -5,10 +5,11 @@
 
 #include "platform/picture_hash_avx2.h"
 
-#define XXH_INLINE_ALL
-#include <xxhash.h>
+#include "platform/inline_xxhash.h"
 
-static_assert(XXH_VECTOR == XXH_AVX2, "this file must be compiled with -mavx2");
+// At least the 32-byte path: a -march with AVX-512 lets xxHash take its wider
+// one, which gives the same hash.
+static_assert(XXH_VECTOR == XXH_AVX2 || XXH_VECTOR == XXH_AVX512, "this file must be compiled with -mavx2");
 
 namespace platform {
 
