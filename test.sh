@@ -8,6 +8,8 @@
 #   3. the address and undefined-behaviour sanitizer build: all tests but the soak
 #   4. a -march=native build: the golden runs, which must match bit for bit
 #   5. the fuzz targets (clang), 20 s each
+# and on x86-64, after step 1: the files with processor-specific paths built
+# for every x86-64 level.
 # and, before all of it, that the sources keep the layout of .clang-format.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -27,6 +29,13 @@ cmake --build build -j"$jobs"
 ctest --test-dir build "${ctest_options[@]}" -j"$jobs" --timeout 600
 step "benchmarks run"
 build/kelmorandite-bench --benchmark_min_time=0.01 >/dev/null
+
+# --- x86-64 processors: every level built, both sides of the hash's choice run
+if [ "$(uname -m)" = x86_64 ]; then
+  step "x86-64 levels: the hash and the display for every -march, warnings as errors"
+  cmake --build build -j"$jobs" --target kel_x86_levels
+fi
+# --- end of the x86-64 processors
 
 step "browser build: the golden runs under node, the page in chromium"
 # The ordinary build lends its build-time tools and its runner.
