@@ -9,13 +9,16 @@
 #   4. a -march=native build: the golden runs, which must match bit for bit
 #   5. the fuzz targets (clang), 20 s each
 # and on x86-64, after step 1: the files with processor-specific paths built
-# for every x86-64 level.
+# for every x86-64 level, and the golden runs of the ordinary runner under
+# emulated processor models: one without AVX2 and one with AVX-512 (which
+# qemu, lacking AVX-512, runs with AVX2).
 # and, before all of it, that the sources keep the layout of .clang-format.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/packages.sh
 source tools/build_options.sh
-tools/ensure_packages.sh "${test_packages[@]}" "${fuzz_packages[@]}" "${browser_packages[@]}"
+tools/ensure_packages.sh "${test_packages[@]}" "${fuzz_packages[@]}" "${browser_packages[@]}" \
+  "${x86_emulation_packages[@]}"
 jobs=$(nproc)
 
 step() { printf '\n=== %s\n' "$*"; }
@@ -34,6 +37,9 @@ build/kelmorandite-bench --benchmark_min_time=0.01 >/dev/null
 if [ "$(uname -m)" = x86_64 ]; then
   step "x86-64 levels: the hash and the display for every -march, warnings as errors"
   cmake --build build -j"$jobs" --target kel_x86_levels
+
+  step "emulated x86-64 processors: the golden runs under qemu as Westmere (no AVX2) and Skylake-Server"
+  tests/emulated_golden.sh build/kelmorandite-replay build/golden-emulated Westmere Skylake-Server
 fi
 # --- end of the x86-64 processors
 
