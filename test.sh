@@ -7,7 +7,8 @@
 #      headless chromium
 #   3. the address and undefined-behaviour sanitizer build: all tests but the soak
 #   4. a -march=native build: the golden runs, which must match bit for bit
-#   5. the fuzz targets (clang), 20 s each
+#   5. a clang build of the runner: the golden runs
+#   6. the fuzz targets (clang), 20 s each
 # and on x86-64, after step 1: the files with processor-specific paths built
 # for every x86-64 level, and the golden runs of the ordinary runner under
 # emulated processor models: one without AVX2 and one with AVX-512 (which
@@ -55,11 +56,10 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
   ctest --test-dir build-sanitize "${ctest_options[@]}" -j"$jobs" --timeout 900 -LE soak
 
 step "native build (fused multiply-add within reach): golden runs"
-cmake -S . -B build-native -DCMAKE_BUILD_TYPE=Release -DKEL_WERROR=ON -DKEL_SANITIZE=OFF -DKEL_NATIVE=ON -DKEL_FUZZ=OFF \
-  -DKEL_TESTS=ON -DKEL_BENCH=OFF -DKEL_WINDOW=OFF >/dev/null
-# Only the runner is needed for the golden runs.
-cmake --build build-native -j"$jobs" --target kelmorandite-replay
-ctest --test-dir build-native "${ctest_options[@]}" -j"$jobs" -L golden
+tests/golden_build.sh build-native -DKEL_NATIVE=ON
+
+step "clang build: golden runs"
+tests/golden_build.sh build-clang -DCMAKE_CXX_COMPILER=clang++
 
 step "fuzzing, 20 s a target"
 ./fuzz.sh 20
