@@ -40,7 +40,7 @@ if [ "$(uname -m)" = x86_64 ]; then
   cmake --build build -j"$jobs" --target kel_x86_levels
 
   step "emulated x86-64 processors: the golden runs under qemu as Westmere (no AVX2) and Skylake-Server"
-  tests/emulated_golden.sh build/kelmorandite-replay build/golden-emulated Westmere Skylake-Server
+  tests/emulated_golden.sh build/kelmorandite-replay build/golden-emulated Westmere:sse2 Skylake-Server:avx2
 fi
 # --- end of the x86-64 processors
 
