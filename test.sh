@@ -7,7 +7,8 @@
 #      headless chromium
 #   3. the address and undefined-behaviour sanitizer build: all tests but the soak
 #   4. a -march=native build: the golden runs, which must match bit for bit
-#   5. a clang build of the runner: the golden runs
+#   5. a clang build of the runner: the golden runs (and on x86-64 the
+#      files with processor-specific paths built for every x86-64 level)
 #   6. the fuzz targets (clang), 20 s each
 # and on x86-64, after step 1: the files with processor-specific paths built
 # for every x86-64 level, and the golden runs of the ordinary runner under
@@ -58,8 +59,11 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 step "native build (fused multiply-add within reach): golden runs"
 tests/golden_build.sh build-native -DKEL_NATIVE=ON
 
-step "clang build: golden runs"
+step "clang build: golden runs (and on x86-64 the processor-specific files at every level)"
 tests/golden_build.sh build-clang -DCMAKE_CXX_COMPILER=clang++
+if [ "$(uname -m)" = x86_64 ]; then
+  cmake --build build-clang -j"$jobs" --target kel_x86_levels
+fi
 
 step "fuzzing, 20 s a target"
 ./fuzz.sh 20
