@@ -40,7 +40,7 @@ if [ "$(uname -m)" = x86_64 ]; then
   step "x86-64 levels: the hash and the display for every -march, warnings as errors"
   cmake --build build -j"$jobs" --target kel_x86_levels
 
-  step "emulated x86-64 processors: the golden runs under qemu as Westmere (no AVX2) and Skylake-Server"
+  step "emulated x86-64 processors: the golden runs under qemu as Westmere (no AVX2) and Skylake-Server (AVX2)"
   tests/emulated_golden.sh build/kelmorandite-replay build/golden-emulated Westmere:sse2 Skylake-Server:avx2
 fi
 # --- end of the x86-64 processors
