@@ -11,6 +11,7 @@
 
 #include "host/picture_scaling.h"
 #include "host/video/gif_timing.h"
+#include "host/video/video_format.h"
 #include "machine/palette.h"
 
 extern "C" {
@@ -137,9 +138,11 @@ void SetEncoderOptions(VideoFormat format, AVCodecContext& codec, Options& optio
 }  // namespace
 
 struct FfmpegVideo::Streams {
-  explicit Streams(const VideoSettings& chosen)
-      : settings(chosen), scaler(chosen.size.width, chosen.size.height), choice(ChoiceFor(chosen.format)) {
-    indices.resize(static_cast<std::size_t>(chosen.size.width) * static_cast<std::size_t>(chosen.size.height));
+  explicit Streams(const VideoModuleSettings& chosen)
+      : settings{chosen.path, static_cast<VideoFormat>(chosen.format), VideoSize{chosen.width, chosen.height}},
+        scaler(settings.size.width, settings.size.height),
+        choice(ChoiceFor(settings.format)) {
+    indices.resize(static_cast<std::size_t>(settings.size.width) * static_cast<std::size_t>(settings.size.height));
     palette.fill(0xFF000000u);
     for (std::size_t i = 0; i < kDefaultPalette.size(); ++i) {
       const Rgb& c = kDefaultPalette[i];
@@ -155,7 +158,12 @@ struct FfmpegVideo::Streams {
   bool EncodeIndices(std::int64_t pts, std::string& error);
   bool Drain(std::string& error);
 
-  VideoSettings settings;
+  // What the video is, as the program asked for it.
+  struct Settings {
+    std::string path;
+    VideoFormat format;
+    VideoSize size;
+  } settings;
   PictureScaler scaler;
   FormatChoice choice;
   std::vector<std::uint8_t> indices;
@@ -274,7 +282,7 @@ bool FfmpegVideo::Streams::Drain(std::string& error) {
   }
 }
 
-std::unique_ptr<FfmpegVideo> FfmpegVideo::Open(const VideoSettings& settings, const std::string& file,
+std::unique_ptr<FfmpegVideo> FfmpegVideo::Open(const VideoModuleSettings& settings, const std::string& file,
                                                std::string& error) {
   // The libraries' own chatter (encoder banners, statistics) stays off the
   // terminal; what goes wrong comes back as an error code and our message.
@@ -289,7 +297,7 @@ FfmpegVideo::~FfmpegVideo() = default;
 
 long long FfmpegVideo::PicturesAdded() const { return streams_->added; }
 
-bool FfmpegVideo::AddPicture(const ScreenPicture& picture, std::string& error) {
+bool FfmpegVideo::AddPicture(const std::uint8_t* picture, std::string& error) {
   Streams& s = *streams_;
   if (s.lost) {
     error = "the video " + s.settings.path + " is lost";
