@@ -12,9 +12,9 @@
 #include "frontends/common/hash_log.h"
 #include "frontends/common/replay_end.h"
 #include "frontends/common/replay_options.h"
+#include "frontends/common/script_loading.h"
 #include "frontends/common/scripted_run.h"
 #include "host/headless/script.h"
-#include "host/headless/script_file.h"
 #include "host/web/page_bridge.h"
 #include "host/web/replay_view.h"
 #include "host/web/web_backend.h"
@@ -48,19 +48,10 @@ int ReplayInPage(const std::vector<std::string>& arguments) {
     return replay::kStatusUsage;
   }
   std::vector<platform::ScriptEvent> events;
-  if (options.scriptFile) {
-    std::string text;
-    std::string error;
-    if (!platform::ReadScriptFile(*options.scriptFile, text, error)) {
-      Say("kelmorandite-replay: " + error);
-      return replay::kStatusUsage;
-    }
-    try {
-      events = platform::ParseScript(text);
-    } catch (const platform::ScriptError& bad) {
-      Say(replay::ScriptRefusal(*options.scriptFile, bad));
-      return replay::kStatusUsage;
-    }
+  std::string refusal;
+  if (options.scriptFile && !replay::LoadScript(*options.scriptFile, events, refusal)) {
+    Say(refusal);
+    return replay::kStatusUsage;
   }
 
   platform::web::ReplayView view;

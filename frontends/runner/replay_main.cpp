@@ -9,12 +9,12 @@
 #include "frontends/common/information_request.h"
 #include "frontends/common/replay_end.h"
 #include "frontends/common/replay_options.h"
+#include "frontends/common/script_loading.h"
 #include "frontends/common/scripted_run.h"
 #include "frontends/runner/replay_help.h"
 #include "frontends/runner/run_recorder.h"
 #include "frontends/runner/run_video.h"
 #include "host/headless/script.h"
-#include "host/headless/script_file.h"
 #include "host/quoted_text.h"
 #include "host/stop_signals.h"
 #include "machine/run_end.h"
@@ -39,18 +39,11 @@ int Interrupted(int signal, const std::string& when) {
 int RunReplay(const replay::ReplayOptions& options, const platform::StopSignals& signals) {
   std::vector<platform::ScriptEvent> events;
   if (options.scriptFile) {
-    std::string text;
-    std::string error;
-    const bool read = platform::ReadScriptFile(*options.scriptFile, text, error);
+    std::string refusal;
+    const bool loaded = replay::LoadScript(*options.scriptFile, events, refusal);
     if (signals.Raised()) return Interrupted(signals.Raised(), "while reading the script");
-    if (!read) {
-      Report(error);
-      return kStatusUsage;
-    }
-    try {
-      events = platform::ParseScript(text);
-    } catch (const platform::ScriptError& bad) {
-      WriteError(replay::ScriptRefusal(*options.scriptFile, bad) + '\n');
+    if (!loaded) {
+      WriteError(refusal + '\n');
       return kStatusUsage;
     }
   }
