@@ -6,6 +6,8 @@
 #if !defined(__EMSCRIPTEN__)
 #include "host/headless/png_writer.h"
 #endif
+#include "frontends/common/replay_end.h"
+#include "frontends/runner/output_refusal.h"
 #include "host/quoted_text.h"
 #include "machine/screen_picture.h"
 
@@ -41,10 +43,14 @@ bool WritePicture(platform::OutputFile& file, const platform::Display& display, 
 
 }  // namespace
 
-RunRecorder::RunRecorder(const ReplayOptions& options, const app::Program& program, const platform::Machine& machine)
-    : options_(options), program_(program), machine_(machine) {}
+RunRecorder::RunRecorder(const ReplayOptions& options, const app::Program& program, const platform::Machine& machine,
+                         const platform::OutputFile* video)
+    : options_(options), program_(program), machine_(machine) {
+  MakeFiles(video);
+}
 
-RunRecorder::OpenResult RunRecorder::Open(const platform::OutputFile* video, std::string& error) {
+void RunRecorder::MakeFiles(const platform::OutputFile* video) {
+  std::string error;
   struct Named {
     std::string option;
     const platform::OutputFile* file;
@@ -55,13 +61,14 @@ RunRecorder::OpenResult RunRecorder::Open(const platform::OutputFile* video, std
     opened.push_back({option, &file});
     return true;
   };
-  if (options_.stateFile && !open("--state", *options_.stateFile, state_)) return OpenResult::Unwritable;
-  if (options_.hashFile && !open("--hashes", *options_.hashFile, hashes_)) return OpenResult::Unwritable;
-  if (options_.textFile && !open("--text", *options_.textFile, text_)) return OpenResult::Unwritable;
+  const auto unwritable = [&] { return OutputRefusal(kStatusOutputFailed, error); };
+  if (options_.stateFile && !open("--state", *options_.stateFile, state_)) throw unwritable();
+  if (options_.hashFile && !open("--hashes", *options_.hashFile, hashes_)) throw unwritable();
+  if (options_.textFile && !open("--text", *options_.textFile, text_)) throw unwritable();
   shots_.reserve(options_.shots.size());
   for (const Shot& shot : options_.shots) {
     shots_.push_back({shot, platform::OutputFile(), false});
-    if (!open(ShotOption(shot), shot.file, shots_.back().file)) return OpenResult::Unwritable;
+    if (!open(ShotOption(shot), shot.file, shots_.back().file)) throw unwritable();
   }
 
   if (video != nullptr) opened.push_back({"--video", video});
@@ -71,16 +78,15 @@ RunRecorder::OpenResult RunRecorder::Open(const platform::OutputFile* video, std
   for (std::size_t later = 0; later < opened.size(); ++later) {
     const platform::OutputFile& file = *opened[later].file;
     if (options_.scriptFile && file.IsDestinationOf(*options_.scriptFile)) {
-      error = "--script and " + opened[later].option + " name the same file " + Escaped(file.Path());
-      return OpenResult::SharedFile;
+      throw OutputRefusal(kStatusUsage,
+                          "--script and " + opened[later].option + " name the same file " + Escaped(file.Path()));
     }
     for (std::size_t earlier = 0; earlier < later; ++earlier) {
       if (!file.SameDestination(*opened[earlier].file)) continue;
-      error = opened[earlier].option + " and " + opened[later].option + " name the same file " + Escaped(file.Path());
-      return OpenResult::SharedFile;
+      throw OutputRefusal(kStatusUsage, opened[earlier].option + " and " + opened[later].option +
+                                            " name the same file " + Escaped(file.Path()));
     }
   }
-  return OpenResult::Ready;
 }
 
 bool RunRecorder::AfterPageCopy(std::uint64_t pageCopies) {
