@@ -69,7 +69,7 @@ std::int64_t RoundOffset(double value) { return static_cast<std::int64_t>(RoundT
 // finite stand-in beyond every finite offset (those stay below 1e87, a float
 // over the narrowest logical window) keeps the clipping arithmetic finite, products
 // included.
-double Tame(double value) {
+double FiniteStandIn(double value) {
   if (std::isinf(value)) return value > 0 ? 1e100 : -1e100;
   return value;
 }
@@ -490,7 +490,7 @@ void Display::DrawOffsetLine(Offset from, Offset to, int colour) {
   if (!inDeviceRange(from) || !inDeviceRange(to)) {
     // Far ends are cut back to the viewport along the same straight line
     // before anything becomes an integer.
-    double x0 = Tame(from.x), y0 = Tame(from.y), x1 = Tame(to.x), y1 = Tame(to.y);
+    double x0 = FiniteStandIn(from.x), y0 = FiniteStandIn(from.y), x1 = FiniteStandIn(to.x), y1 = FiniteStandIn(to.y);
     if (!ClipToBox(x0, y0, x1, y1, area.right - area.left, area.bottom - area.top)) return;
     from = Offset{x0, y0};
     to = Offset{x1, y1};

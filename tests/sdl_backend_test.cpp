@@ -137,7 +137,7 @@ TEST_F(WindowBackend, F1WithAnyModifierGoesToTheTrapTheMomentItIsPumped) {
   for (const Uint16 mod : {KMOD_NONE, KMOD_LSHIFT, KMOD_RCTRL, KMOD_LALT}) {
     KeyDown(SDLK_F1, mod);
     window->Pump(*machine);
-    EXPECT_TRUE(machine->keyTrap.HasOccurred(1));
+    EXPECT_TRUE(machine->keyTrap.HasOccurred());
     EXPECT_TRUE(machine->keyboard.Empty());
     machine->EventCheck();
   }

@@ -24,7 +24,7 @@
 
 namespace {
 
-void Say(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+void ReportToStandardError(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
 int RunInPage(const std::string& commandTail) {
   platform::CountingMouseDriver mouse;
@@ -35,7 +35,7 @@ int RunInPage(const std::string& commandTail) {
   // The last screen stays on the page beside the status.
   backend.ShowNow(machine);
   backend.Stop();
-  if (!end.message.empty()) Say("kelmorandite: " + end.message);
+  if (!end.message.empty()) ReportToStandardError("kelmorandite: " + end.message);
   return end.status;
 }
 
@@ -44,13 +44,13 @@ int ReplayInPage(const std::vector<std::string>& arguments) {
   try {
     options = replay::ParseReplayOptions(arguments);
   } catch (const replay::UsageError& error) {
-    Say(std::string("kelmorandite-replay: ") + error.what());
+    ReportToStandardError(std::string("kelmorandite-replay: ") + error.what());
     return replay::kStatusUsage;
   }
   std::vector<platform::ScriptEvent> events;
   std::string refusal;
   if (options.scriptFile && !replay::LoadScript(*options.scriptFile, events, refusal)) {
-    Say(refusal);
+    ReportToStandardError(refusal);
     return replay::kStatusUsage;
   }
 
@@ -63,7 +63,7 @@ int ReplayInPage(const std::vector<std::string>& arguments) {
               [&](std::uint64_t pageCopies) { hashes += log.FrameLine(pageCopies, run.Machine().display); });
   hashes += log.RunLine();
   const replay::ReplayEnd end = replay::EndOfReplay(result);
-  if (!end.message.empty()) Say(end.message);
+  if (!end.message.empty()) ReportToStandardError(end.message);
   platform::web::ReplayFinished(hashes.c_str(), view.WorkMs(), static_cast<double>(view.PageCopies()));
   return end.status;
 }

@@ -16,7 +16,8 @@ namespace {
 
 using platform::Escaped;
 
-std::string Real(float value) {
+// A single in nine significant digits: enough to read it back exactly.
+std::string SingleText(float value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
   return text;
@@ -104,11 +105,11 @@ bool RunRecorder::AfterPageCopy(std::uint64_t pageCopies) {
 std::string RunRecorder::StateLine(std::uint64_t pageCopies) const {
   const app::ProgramState& state = program_.State();
   const scene::ViewParameters& view = program_.View();
-  return std::to_string(pageCopies) + " objectIndex=" + Real(state.objectIndex) + " objectName=\"" + state.objectName +
-         "\" modeText=\"" + state.modeText + "\" viewAngle1=" + Real(view.viewAngle[1]) +
-         " viewAngle2=" + Real(view.viewAngle[2]) + " viewAngle3=" + Real(view.viewAngle[3]) +
-         " offsetX=" + Real(view.offsetX) + " distance=" + Real(view.distance) + " offsetY=" + Real(view.offsetY) +
-         " wavePhase=" + Real(view.wavePhase) + "\n";
+  return std::to_string(pageCopies) + " objectIndex=" + SingleText(state.objectIndex) + " objectName=\"" +
+         state.objectName + "\" modeText=\"" + state.modeText + "\" viewAngle1=" + SingleText(view.viewAngle[1]) +
+         " viewAngle2=" + SingleText(view.viewAngle[2]) + " viewAngle3=" + SingleText(view.viewAngle[3]) +
+         " offsetX=" + SingleText(view.offsetX) + " distance=" + SingleText(view.distance) +
+         " offsetY=" + SingleText(view.offsetY) + " wavePhase=" + SingleText(view.wavePhase) + "\n";
 }
 
 std::string RunRecorder::TextScreen() const {
