@@ -14,7 +14,6 @@
 #include <memory>
 #include <string>
 
-#include "host/headless/png_reader.h"
 #include "host/sdl/renderer_probe.h"
 #include "host/sdl/sdl_backend.h"
 #include "host/sdl/sdl_error.h"
@@ -25,6 +24,7 @@
 #include "machine/mouse.h"
 #include "machine/mouse_driver.h"
 #include "machine/run_end.h"
+#include "tests/support/png_reader.h"
 #include "tests/support/video_files.h"
 
 namespace {
