@@ -17,18 +17,18 @@ constexpr const char* kModuleName = KEL_VIDEO_MODULE_NAME;
 // the video's own: a pipe or a device cannot take it.
 bool OpenVideoFile(const VideoSettings& settings, OutputFile& file, std::string& error, bool* nameTaken) {
   switch (file.OpenForWriter(settings.path, settings.claimName, error)) {
-    case OutputFile::WriterOpen::kOpened:
+    case OutputFile::WriterOpen::Opened:
       return true;
-    case OutputFile::WriterOpen::kFolder:
+    case OutputFile::WriterOpen::Folder:
       error = "cannot write " + Escaped(settings.path) + ": it is a folder";
       break;
-    case OutputFile::WriterOpen::kNotARegularFile:
+    case OutputFile::WriterOpen::NotARegularFile:
       error = "cannot write " + Escaped(settings.path) + ": a video needs a regular file";
       break;
-    case OutputFile::WriterOpen::kNameTaken:
+    case OutputFile::WriterOpen::NameTaken:
       if (nameTaken != nullptr) *nameTaken = true;
       break;
-    case OutputFile::WriterOpen::kFailed:
+    case OutputFile::WriterOpen::Failed:
       break;
   }
   return false;

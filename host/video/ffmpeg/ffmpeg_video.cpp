@@ -36,13 +36,13 @@ struct FormatChoice {
 
 FormatChoice ChoiceFor(VideoFormat format) {
   switch (format) {
-    case VideoFormat::kMp4:
+    case VideoFormat::Mp4:
       return {"mp4", "libx264", AV_PIX_FMT_YUV420P, {1, kFramesPerSecond}};
-    case VideoFormat::kWebm:
+    case VideoFormat::Webm:
       return {"webm", "libvpx-vp9", AV_PIX_FMT_YUV420P, {1, kFramesPerSecond}};
-    case VideoFormat::kMkv:
+    case VideoFormat::Mkv:
       return {"matroska", "ffv1", AV_PIX_FMT_BGR0, {1, kFramesPerSecond}};
-    case VideoFormat::kGif:
+    case VideoFormat::Gif:
       return {"gif", "gif", AV_PIX_FMT_PAL8, {1, kGifTicksPerSecond}};
   }
   return {};
@@ -107,27 +107,27 @@ int EncoderThreads() {
 void SetEncoderOptions(VideoFormat format, AVCodecContext& codec, Options& options) {
   codec.thread_count = EncoderThreads();
   switch (format) {
-    case VideoFormat::kMp4:
+    case VideoFormat::Mp4:
       options.Set("preset", "veryfast");
       options.Set("crf", "12");
       options.Set("profile", "high");
       break;
-    case VideoFormat::kWebm:
+    case VideoFormat::Webm:
       codec.bit_rate = 0;
       options.Set("deadline", "realtime");
       options.Set("cpu-used", "8");
       options.Set("row-mt", "1");
       options.Set("crf", "20");
       break;
-    case VideoFormat::kMkv:
+    case VideoFormat::Mkv:
       options.Set("level", "3");
       options.Set("slices", "4");
       options.Set("slicecrc", "1");
       break;
-    case VideoFormat::kGif:
+    case VideoFormat::Gif:
       break;
   }
-  if (format == VideoFormat::kMp4 || format == VideoFormat::kWebm) {
+  if (format == VideoFormat::Mp4 || format == VideoFormat::Webm) {
     codec.color_primaries = AVCOL_PRI_BT709;
     codec.color_trc = AVCOL_TRC_BT709;
     codec.colorspace = AVCOL_SPC_BT709;
@@ -204,7 +204,7 @@ bool FfmpegVideo::Streams::Open(const std::string& file, std::string& error) {
   codec->pix_fmt = choice.pixels;
   codec->time_base = choice.timeBase;
   codec->sample_aspect_ratio = {1, 1};
-  if (settings.format != VideoFormat::kGif) codec->framerate = {kFramesPerSecond, 1};
+  if (settings.format != VideoFormat::Gif) codec->framerate = {kFramesPerSecond, 1};
   if ((format->oformat->flags & AVFMT_GLOBALHEADER) != 0) codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   Options encoderOptions;
   SetEncoderOptions(settings.format, *codec, encoderOptions);
@@ -215,7 +215,7 @@ bool FfmpegVideo::Streams::Open(const std::string& file, std::string& error) {
   if (code < 0) return Fail("stream parameters", code, error);
   stream->time_base = codec->time_base;
   stream->sample_aspect_ratio = codec->sample_aspect_ratio;
-  if (settings.format != VideoFormat::kGif) {
+  if (settings.format != VideoFormat::Gif) {
     stream->avg_frame_rate = {kFramesPerSecond, 1};
     stream->r_frame_rate = {kFramesPerSecond, 1};
   }
@@ -241,7 +241,7 @@ bool FfmpegVideo::Streams::Open(const std::string& file, std::string& error) {
   if (code < 0) return Fail("opening", code, error);
   Options muxerOptions;
   // The index first, so that a browser can start playing before the end.
-  if (settings.format == VideoFormat::kMp4) muxerOptions.Set("movflags", "+faststart");
+  if (settings.format == VideoFormat::Mp4) muxerOptions.Set("movflags", "+faststart");
   code = avformat_write_header(format.get(), muxerOptions.Address());
   if (code < 0) return Fail("header", code, error);
   return true;
@@ -304,7 +304,7 @@ bool FfmpegVideo::AddPicture(const std::uint8_t* picture, std::string& error) {
     return false;
   }
   bool written = true;
-  if (s.settings.format == VideoFormat::kGif) {
+  if (s.settings.format == VideoFormat::Gif) {
     // The held picture goes out before the new one may take its place.
     const GifTiming::Step step = s.gifTiming.Add(s.added);
     if (step.showHeld) written = s.EncodeIndices(step.heldStartCs, error);
@@ -332,7 +332,7 @@ bool FfmpegVideo::Finish(std::string& error) {
     error = "no picture for the video " + s.settings.path + ": the run ended before its first frame";
     return false;
   }
-  if (s.settings.format == VideoFormat::kGif) {
+  if (s.settings.format == VideoFormat::Gif) {
     const GifTiming::Ending ending = s.gifTiming.End(s.added);
     if (ending.showHeld && !s.EncodeIndices(ending.heldStartCs, error)) return false;
     // The muxer shows the last picture for as long as this says.
