@@ -37,7 +37,7 @@ class WindowBackend : public testing::Test {
  protected:
   void SetUp() override {
     UseDummyVideo();
-    window = std::make_unique<SdlBackend>(0.0, mouse, &stopSignals);
+    window = std::make_unique<SdlBackend>(0.0, mouse, &stopSignals, noTicker);
     machine = std::make_unique<platform::Machine>(*window, mouse, "");
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
@@ -112,6 +112,7 @@ class WindowBackend : public testing::Test {
 
   platform::StopSignals stopSignals;
   platform::CountingMouseDriver mouse;
+  platform::sdl::NoPumpTicker noTicker;
   std::unique_ptr<SdlBackend> window;
   std::unique_ptr<platform::Machine> machine;
 };
@@ -384,8 +385,9 @@ TEST(RendererProbe, AnswersFromAChildAndLeavesThisProcessWithoutVideo) {
 TEST(WindowBackendOpening, WithoutAVideoDeviceFailsNamingTheCallAndTheReason) {
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "no-such-driver", SDL_HINT_OVERRIDE);
   platform::CountingMouseDriver mouse;
+  platform::sdl::NoPumpTicker noTicker;
   try {
-    SdlBackend window(60.0, mouse, nullptr);
+    SdlBackend window(60.0, mouse, nullptr, noTicker);
     FAIL() << "a window opened";
   } catch (const platform::sdl::SdlError& error) {
     const std::string message = error.what();

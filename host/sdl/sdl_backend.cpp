@@ -23,7 +23,7 @@ bool VsyncFits(double frameRateHz) {
 
 }  // namespace
 
-SdlBackend::SdlBackend(double frameRateHz, CountingMouseDriver& mouse, const StopSignals* stopSignals)
+SdlBackend::SdlBackend(double frameRateHz, CountingMouseDriver& mouse, const StopSignals* stopSignals, PumpHold& ticker)
     : probed_(ProbeRendererInChild()),
       frame_(kTitle),
       title_(frame_.Get()),
@@ -32,7 +32,8 @@ SdlBackend::SdlBackend(double frameRateHz, CountingMouseDriver& mouse, const Sto
       presenter_(frame_.Get(), probed_, VsyncFits(frameRateHz),
                  [this](const std::string& message) { ShowMessage(message); }),
       pacer_(frameRateHz),
-      stopSignals_(stopSignals) {
+      stopSignals_(stopSignals),
+      ticker_(ticker) {
   SDL_StartTextInput();
 }
 

@@ -31,8 +31,9 @@ class SdlBackend final : public Backend {
   static constexpr std::chrono::seconds kTitleMessageTime = WindowTitle::kMessageTime;
 
   // Opens the window (throws SdlError when it cannot). The mouse is fed from
-  // the window; `stopSignals`, when given, are looked at by every pump.
-  SdlBackend(double frameRateHz, CountingMouseDriver& mouse, const StopSignals* stopSignals);
+  // the window; `stopSignals`, when given, are looked at by every pump;
+  // `ticker` is held while the window waits and looks at the events itself.
+  SdlBackend(double frameRateHz, CountingMouseDriver& mouse, const StopSignals* stopSignals, PumpHold& ticker);
   ~SdlBackend() override;
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
@@ -63,9 +64,6 @@ class SdlBackend final : public Backend {
   // Puts a message in the title for a few seconds.
   void ShowMessage(const std::string& message);
   bool RecordsVideo() const { return saved_.Video().Recording(); }
-  // The ticker that asks for the event pump, held while the window waits and
-  // looks at the events itself (null: none).
-  void HoldWhileWaiting(PumpTicker* ticker) { ticker_ = ticker; }
 
  private:
   using Clock = FramePacer::Clock;
@@ -98,7 +96,7 @@ class SdlBackend final : public Backend {
   WindowPresenter presenter_;
   FramePacer pacer_;
   const StopSignals* stopSignals_;
-  PumpTicker* ticker_ = nullptr;
+  PumpHold& ticker_;
 
   ScreenPicture scratch_{};
   bool holding_ = false;  // the ended program's text screen stays up
