@@ -8,6 +8,9 @@
 #   3. the address and undefined-behaviour sanitizer build: all tests but the soak
 #   4. a -march=native build: the golden runs, which must match bit for bit
 #   5. the fuzz targets (clang), 20 s each
+#   6. the 64-bit ARM build (cross-compiled, run under qemu-aarch64): the
+#      golden runs, a video whose frames equal the native runner's, and the
+#      arm64 Debian package
 # and, before all of it, that the sources keep the layout of .clang-format.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -48,5 +51,8 @@ ctest --test-dir build-native "${ctest_options[@]}" -j"$jobs" -L golden
 
 step "fuzzing, 20 s a target"
 ./fuzz.sh 20
+
+step "64-bit ARM build (qemu-aarch64): golden runs, a video, the arm64 package"
+tests/aarch64_build.sh build
 
 step "all passed"
