@@ -157,7 +157,9 @@ bool OutputFile::OpenBeside(const std::string& destination, const struct stat* e
     if (!resolved) return Refuse(errno, error);
     real = resolved.get();
     replacesExisting_ = true;
-    existingMode_ = existing->st_mode & 07777;
+    // Only the permission bits: a file that was setuid or setgid must not
+    // become a program of that owner's with what this run wrote into it.
+    existingMode_ = existing->st_mode & 0777;
     fileId_ = IdOf(*existing);
   } else if (claimed_.known) {
     fileId_ = claimed_;

@@ -60,6 +60,34 @@ TEST_F(OutputFileTest, ReplacesTheOldFileOnlyWhenCompleteAndKeepsItsPermissions)
   EXPECT_EQ(Entries(), 1u);
 }
 
+// The permission bits stay; setuid, setgid and sticky go, since the new
+// contents are this run's and not the old owner's program.
+TEST_F(OutputFileTest, AReplacedFileKeepsOnlyItsPermissionBits) {
+  const struct {
+    mode_t before;
+    mode_t after;
+  } cases[] = {{0640, 0640}, {04755, 0755}, {02750, 0750}, {01777, 0777}, {07000, 0}};
+  for (const bool forWriter : {false, true}) {
+    for (const auto& c : cases) {
+      const fs::path file = dir_ / "output";
+      fs::remove(file);
+      std::ofstream(file) << "old\n";
+      ASSERT_EQ(chmod(file.c_str(), c.before), 0);
+      OutputFile out;
+      if (forWriter) {
+        ASSERT_EQ(out.OpenForWriter(file.string(), false, error_), WriterOpen::kOpened) << error_;
+      } else {
+        ASSERT_TRUE(out.Open(file.string(), error_)) << error_;
+        out.Write("new\n");
+      }
+      ASSERT_TRUE(out.Commit(error_)) << error_;
+      struct stat status {};
+      ASSERT_EQ(stat(file.c_str(), &status), 0);
+      EXPECT_EQ(status.st_mode & 07777, c.after) << std::oct << c.before << (forWriter ? " for a writer" : "");
+    }
+  }
+}
+
 TEST_F(OutputFileTest, AbandonedLeavesTheOldFileOrNothing) {
   const fs::path existing = dir_ / "existing.txt";
   std::ofstream(existing) << "old\n";
