@@ -91,11 +91,17 @@ fit_picture() {
   picture_x=$(((window_w - picture_w) / 2)) picture_y=$(((window_h - picture_h) / 2))
 }
 
-start_viewer() {  # start_viewer NAME [TAIL...]; standard output to $viewer_out when set
+# start_viewer NAME [TAIL...]; standard output to $viewer_out when set, and
+# the descriptor $viewer_closes (0, 1 or 2) closed when set.
+start_viewer() {
   local name=$1
   shift
   local out=${viewer_out:-$work/$name.out}
-  (cd "$work" && exec "$viewer" "$@" >"$out" 2>"$work/$name.err") &
+  (
+    cd "$work" && exec >"$out" 2>"$work/$name.err"
+    [ -z "${viewer_closes:-}" ] || eval "exec ${viewer_closes}<&-"
+    exec "$viewer" "$@"
+  ) &
   viewer_pid=$!
   window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Kelmorandite' 2>/dev/null | head -1)
   [ -n "$window" ] || fail "$name: no window titled Kelmorandite appeared"
@@ -352,6 +358,49 @@ pass "without a mouse the text screen stays in the window (title: $(xdotool getw
 xdotool key space
 stop_viewer nomouse 0 3
 pass "a key closes it; the program's status 0 stands"
+
+# ---------------------------------------------------------------- closed standard descriptors
+# Started with standard input, output or error closed, the viewer must not
+# give that number to the recording or to the X connection: the text screen
+# and the messages would go into them. Each recording replays in the runner.
+runner="$(dirname "$viewer")/kelmorandite-replay"
+for closed in 0 1 2; do
+  name="closed-$closed"
+  export KELMORANDITE_RECORD="$work/$name.script"
+  if [ "$closed" = 2 ]; then
+    viewer_closes=$closed start_viewer "$name" ":"
+    unset KELMORANDITE_RECORD
+    wait_for 5 is_help >/dev/null || fail "($name) the help screen did not show"
+    xdotool key space
+    wait_for 3 is_viewer >/dev/null || fail "($name) the viewer did not come"
+    xdotool key ctrl+F12  # its messages go to standard error
+    wait_title 3 "recording kelmorandite-" || fail "($name) the video did not start"
+    xdotool key ctrl+F12
+    wait_title 5 "saved " || fail "($name) the video was not saved: $(xdotool getwindowname "$window")"
+    xdotool key F1
+    stop_viewer "$name" 0 10
+    "$runner" --tail : --script "$work/$name.script" >/dev/null 2>"$work/$name-replay.err" ||
+      fail "($name) the recording does not replay: $(cat "$work/$name-replay.err")"
+  else
+    export KELMORANDITE_NO_MOUSE=1
+    viewer_closes=$closed start_viewer "$name"
+    unset KELMORANDITE_RECORD KELMORANDITE_NO_MOUSE
+    wait_for 5 is_help >/dev/null || fail "($name) the help screen did not show"
+    xdotool key a  # the no-mouse exit writes the text screen to standard output
+    dismiss_end_screen "$name"
+    stop_viewer "$name" 0 3
+    "$runner" --no-mouse --script "$work/$name.script" --text "$work/$name-replay.text" >/dev/null \
+      2>"$work/$name-replay.err" || fail "($name) the recording does not replay: $(cat "$work/$name-replay.err")"
+    grep -q "^Mouse NOT found (Check Mouse driver)" "$work/$name-replay.text" ||
+      fail "($name) the replay does not end at the no-mouse exit"
+    if [ "$closed" = 0 ]; then
+      grep -q "^Mouse NOT found (Check Mouse driver)$" "$work/$name.out" ||
+        fail "($name) the text screen is not on standard output: $(cat "$work/$name.out")"
+    fi
+  fi
+  grep -q "Mouse NOT found\|kelmorandite:" "$work/$name.script" && fail "($name) output went into the recording"
+done
+pass "with standard input, output or error closed, the recording holds nothing but the session's input"
 
 # ---------------------------------------------------------------- Alt+Enter without a window manager
 # No window manager carries out the fullscreen request: the window covers the
