@@ -402,6 +402,48 @@ for closed in 0 1 2; do
 done
 pass "with standard input, output or error closed, the recording holds nothing but the session's input"
 
+# ---------------------------------------------------------------- a killed window
+# SIGKILL while a video and a recording run leaves nothing under a final
+# name, and the message at the start names the recording's hidden file, so
+# that the session can still be found; the next window writing the same
+# names removes what the killed one left.
+record_a_video() {  # record_a_video NAME: the viewer, Ctrl+F12, until the title says it records
+  export KELMORANDITE_RECORD="$work/killed.script"
+  start_viewer "$1" ":"
+  unset KELMORANDITE_RECORD
+  wait_for 5 is_help >/dev/null || fail "($1) the help screen did not show"
+  xdotool key space
+  wait_for 3 is_viewer >/dev/null || fail "($1) the viewer did not come"
+  xdotool key ctrl+F12
+  wait_title 3 "recording kelmorandite-" || fail "($1) the video did not start"
+}
+record_a_video killed
+video=$(xdotool getwindowname "$window" | grep -o 'kelmorandite-[0-9]*\.mp4')
+sleep 1
+kill -KILL "$viewer_pid"
+wait "$viewer_pid" 2>/dev/null
+viewer_pid=""
+[ -e "$work/$video" ] && fail "(killed) $video is under its name, though never finished"
+[ -e "$work/killed.script" ] && fail "(killed) the recording is under its name, though never finished"
+hidden=$(sed -n 's/^kelmorandite: recording the session in \(.*\), which becomes .*killed\.script when the session ends$/\1/p' \
+  "$work/killed.err")
+[ -n "$hidden" ] || fail "(killed) the message at the start does not name the recording's hidden file: $(cat "$work/killed.err")"
+grep -q "^# Kelmorandite input" "$hidden" || fail "(killed) $hidden does not hold the recording"
+compgen -G "$work/.$video.*.part" >/dev/null || fail "(killed) the killed video left no hidden file to be removed"
+pass "a killed window leaves nothing under a final name; the recording is in $(basename "$hidden"), named at the start"
+
+record_a_video again
+title_has "recording $video" || fail "(killed) the next video does not take the free name $video: $(xdotool getwindowname "$window")"
+xdotool key ctrl+F12
+wait_title 5 "saved " || fail "(killed) the next video was not saved: $(xdotool getwindowname "$window")"
+xdotool key F1
+stop_viewer again 0 10
+[ -s "$work/$video" ] || fail "(killed) the next video is not under $video"
+"$runner" --tail : --script "$work/killed.script" >/dev/null 2>&1 || fail "(killed) the next recording does not replay"
+leftovers=$(compgen -G "$work/.*.part")
+[ -z "$leftovers" ] || fail "(killed) the killed window's hidden files stay: $leftovers"
+pass "the next window's video and recording of the same names remove what the killed one left"
+
 # ---------------------------------------------------------------- Alt+Enter without a window manager
 # No window manager carries out the fullscreen request: the window covers the
 # screen itself, and the picture is laid out for the size it really has, each
