@@ -63,6 +63,11 @@ std::string RunnerCommand() {
   return other != nullptr && *other != '\0' ? other : std::string(KEL_BINARY_DIR) + "/kelmorandite-replay";
 }
 
+// The other runner tested is the browser build's under node, which has no
+// PNG library, and which node starts with a closed standard descriptor
+// already open on /dev/null, for reading and writing.
+bool TheNativeRunner() { return std::getenv("KEL_REPLAY_RUNNER") == nullptr; }
+
 class RunnerProcess {
  public:
   // closed: a standard descriptor the runner starts without, or -1.
@@ -524,10 +529,14 @@ bool StateFileStarted(const fs::path& dir) {
 
 TEST_P(RunnerStopped, FinishesThePageCopyWritesEveryOutputWholeAndSaysWhere) {
   const fs::path dir = CaseFolder(GetParam().name);
-  RunnerProcess runner({"--tail", ":", "--script", (dir / "viewer.script").string(), "--frames", "100000000", "--state",
-                        (dir / "state").string(), "--hashes", (dir / "hashes").string(), "--text",
-                        (dir / "text").string(), "--shot", "end:" + (dir / "end.png").string()},
-                       dir / "stderr");
+  std::vector<std::string> arguments = {"--tail",   ":",
+                                        "--script", (dir / "viewer.script").string(),
+                                        "--frames", "100000000",
+                                        "--state",  (dir / "state").string(),
+                                        "--hashes", (dir / "hashes").string(),
+                                        "--text",   (dir / "text").string()};
+  if (TheNativeRunner()) arguments.insert(arguments.end(), {"--shot", "end:" + (dir / "end.png").string()});
+  RunnerProcess runner(arguments, dir / "stderr");
   // Not a timing: a bound on waiting for a run that never starts.
   for (int wait = 0; wait < 6000 && !StateFileStarted(dir); ++wait) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -554,7 +563,7 @@ TEST_P(RunnerStopped, FinishesThePageCopyWritesEveryOutputWholeAndSaysWhere) {
   EXPECT_EQ(hashes[frames - 1].rfind(std::to_string(frames) + " ", 0), 0u);
   EXPECT_EQ(hashes.back().rfind("run ", 0), 0u);
   EXPECT_FALSE(ReadAll(dir / "text").empty());
-  EXPECT_TRUE(fs::exists(dir / "end.png"));
+  EXPECT_EQ(fs::exists(dir / "end.png"), TheNativeRunner());
   EXPECT_EQ(Temporaries(dir), std::vector<std::string>{});
 }
 

@@ -33,7 +33,7 @@ EM_JS(int, NodeEffectiveUserId, (), {
 
 // The shared word is looked up once, at the first look.
 EM_JS(int, NodeStopSignal, (), {
-  if (Module['stopSignalWord'] == = undefined) {
+  if (!('stopSignalWord' in Module)) {
     let word = null;
     if (typeof require == 'function') {
       const threads = require('worker_threads');
