@@ -362,7 +362,8 @@ pass "a key closes it; the program's status 0 stands"
 # ---------------------------------------------------------------- closed standard descriptors
 # Started with standard input, output or error closed, the viewer must not
 # give that number to the recording or to the X connection: the text screen
-# and the messages would go into them. Each recording replays in the runner.
+# and the messages would go into them. Each recording replays in the runner;
+# the text screen on a closed standard output is lost and said so, status 4.
 runner="$(dirname "$viewer")/kelmorandite-replay"
 for closed in 0 1 2; do
   name="closed-$closed"
@@ -388,7 +389,13 @@ for closed in 0 1 2; do
     wait_for 5 is_help >/dev/null || fail "($name) the help screen did not show"
     xdotool key a  # the no-mouse exit writes the text screen to standard output
     dismiss_end_screen "$name"
-    stop_viewer "$name" 0 3
+    if [ "$closed" = 1 ]; then
+      stop_viewer "$name" 4 3
+      grep -q "cannot write the text screen to standard output: Bad file descriptor" "$work/$name.err" ||
+        fail "($name) the text screen lost on the closed standard output was not reported: $(cat "$work/$name.err")"
+    else
+      stop_viewer "$name" 0 3
+    fi
     "$runner" --no-mouse --script "$work/$name.script" --text "$work/$name-replay.text" >/dev/null \
       2>"$work/$name-replay.err" || fail "($name) the recording does not replay: $(cat "$work/$name-replay.err")"
     grep -q "^Mouse NOT found (Check Mouse driver)" "$work/$name-replay.text" ||

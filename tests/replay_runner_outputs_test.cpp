@@ -464,7 +464,8 @@ class RunnerStartedWithoutADescriptor : public testing::TestWithParam<int> {};
 
 // A runner started with standard input, output or error closed must not
 // hand that number to its first output: the hash lines for /dev/stdout and
-// the messages would then go into the state file.
+// the messages would then go into the state file. Writing to the closed
+// standard output is a lost output, as it always was.
 TEST_P(RunnerStartedWithoutADescriptor, KeepsEveryOutputApart) {
   const int closed = GetParam();
   const fs::path dir = CaseFolder("closed-" + std::to_string(closed));
@@ -476,7 +477,11 @@ TEST_P(RunnerStartedWithoutADescriptor, KeepsEveryOutputApart) {
   const int status = runner.Wait();
   const std::string errors = ReadAll(dir / "stderr");
 
-  EXPECT_EQ(status, 0) << errors;
+  const bool hashesLost = closed == STDOUT_FILENO && TheNativeRunner();
+  EXPECT_EQ(status, hashesLost ? 4 : 0) << errors;
+  if (hashesLost) {
+    EXPECT_NE(errors.find("cannot write /dev/stdout: Bad file descriptor"), std::string::npos) << errors;
+  }
   const std::vector<std::string> state = Lines(ReadAll(dir / "state"));
   ASSERT_EQ(state.size(), 5u) << ReadAll(dir / "state");
   for (std::size_t i = 0; i < state.size(); ++i) {
@@ -488,13 +493,13 @@ TEST_P(RunnerStartedWithoutADescriptor, KeepsEveryOutputApart) {
   EXPECT_EQ(text.find("kelmorandite-replay:"), std::string::npos);
   const std::vector<std::string> hashes = Lines(ReadAll(dir / "stdout"));
   if (closed == STDOUT_FILENO) {
-    EXPECT_EQ(hashes, std::vector<std::string>{}) << "the hashes went to the null device";
+    EXPECT_EQ(hashes, std::vector<std::string>{}) << "the hashes went elsewhere than the closed standard output";
   } else {
     ASSERT_EQ(hashes.size(), 6u);
     EXPECT_EQ(hashes.back().rfind("run ", 0), 0u);
   }
   if (closed == STDERR_FILENO) {
-    EXPECT_EQ(errors, "") << "the messages went to the null device";
+    EXPECT_EQ(errors, "") << "the messages went elsewhere than the closed standard error";
   } else {
     EXPECT_NE(errors.find("the recorded session ends at frame 5: the window was closed"), std::string::npos) << errors;
   }
