@@ -577,4 +577,29 @@ INSTANTIATE_TEST_SUITE_P(EachStopSignal, RunnerStopped,
                                          SignalCase{"SIGHUP", SIGHUP}),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
+// SIGKILL gives the runner no time to remove its temporaries; the next run
+// writing the same outputs removes them, so that no name is ever locked.
+TEST(RunnerKilled, LeavesTemporariesThatTheNextRunOfTheSameOutputsRemoves) {
+  const fs::path dir = CaseFolder("killed");
+  const std::vector<std::string> outputs = {"--state", (dir / "state").string(), "--hashes", (dir / "hashes").string()};
+  std::vector<std::string> endless = {"--tail",   ":",        "--script", (dir / "viewer.script").string(),
+                                      "--frames", "100000000"};
+  endless.insert(endless.end(), outputs.begin(), outputs.end());
+  RunnerProcess killed(endless, dir / "stderr");
+  for (int wait = 0; wait < 6000 && !StateFileStarted(dir); ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(StateFileStarted(dir)) << ReadAll(dir / "stderr");
+  kill(killed.Pid(), SIGKILL);
+  ASSERT_EQ(killed.Wait(), -SIGKILL);
+  ASSERT_EQ(Temporaries(dir).size(), 2u) << "SIGKILL left no temporaries to remove";
+
+  std::vector<std::string> next = {"--tail", ":", "--script", (dir / "viewer.script").string(), "--frames", "5"};
+  next.insert(next.end(), outputs.begin(), outputs.end());
+  RunnerProcess again(next, dir / "stderr");
+  EXPECT_EQ(again.Wait(), 0) << ReadAll(dir / "stderr");
+  EXPECT_EQ(Lines(ReadAll(dir / "state")).size(), 5u);
+  EXPECT_EQ(Temporaries(dir), std::vector<std::string>{});
+}
+
 }  // namespace
