@@ -4,6 +4,7 @@
 
 #include <signal.h>
 
+#include <cstdio>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "platform/sdl/sdl_error.h"
 #include "platform/sdl/sdl_session.h"
 #include "platform/sdl/window_settings.h"
+#include "platform/standard_descriptors.h"
 
 namespace {
 
@@ -35,6 +37,10 @@ std::string CommandLine(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!platform::OpenClosedStandardDescriptors()) {
+    std::fputs("kelmorandite: cannot open /dev/null in place of a closed standard input, output or error\n", stderr);
+    return kStatusOutputLost;
+  }
   // A closed pipe on standard output, or a recording FIFO whose reader quit,
   // is a failed write, reported, rather than a silent death.
   signal(SIGPIPE, SIG_IGN);

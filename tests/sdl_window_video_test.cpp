@@ -116,13 +116,15 @@ TEST_F(WindowVideoTest, EveryFrameIsInTheVideoOrCountedAsLost) {
   }
 }
 
-TEST_F(WindowVideoTest, TakesTheNextNewNameAndNeverWritesThroughALink) {
+TEST_F(WindowVideoTest, TakesTheNextNewNameWhenCompleteAndNeverWritesThroughALink) {
   { std::ofstream("kelmorandite-0001.mp4") << "someone's file"; }
   fs::create_symlink(folder_ / "elsewhere.mp4", "kelmorandite-0002.mp4");
   WindowVideo video(log_);
   const Clock::time_point start = Clock::now();
   ASSERT_EQ(video.Start({640, 480}, Flat(9), start), "");
   EXPECT_EQ(video.Status(), "recording kelmorandite-0003.mp4");
+  // A window killed now must leave nothing under the name.
+  EXPECT_FALSE(fs::exists(fs::symlink_status("kelmorandite-0003.mp4"))) << "the name is taken before the video ends";
   video.Stop(start + std::chrono::milliseconds(95));
   EXPECT_EQ(testing_support::ProbeVideo("kelmorandite-0003.mp4").frames, 6);
   EXPECT_FALSE(fs::exists("elsewhere.mp4"));

@@ -5,6 +5,8 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "platform/quoted_text.h"
+#include "platform/sdl/saved_file_name.h"
 #include "platform/sdl/terminal_text.h"
 
 namespace platform::sdl {
@@ -22,6 +24,7 @@ SdlSession::SdlSession(const WindowSettings& settings, std::string commandLine,
       backend_(window_, Watchers(std::move(observers))),
       machine_(backend_, &ProgramMouse(), commandLine) {
   if (recorder_) recorder_->WriteHeader(commandLine, settings.mousePresent);
+  SayWhereTheRecordingGrows();
   ticker_.emplace(machine_.keyTrap);
   window_.HoldWhileWaiting(&*ticker_);
 }
@@ -33,6 +36,15 @@ OutputFile SdlSession::OpenRecording(const WindowSettings& settings) {
     throw std::runtime_error("cannot record the session: " + error);
   }
   return file;
+}
+
+// The recording takes its name when the session ends; until then it grows
+// in a hidden file beside it, which a user can still find if the window is
+// killed or crashes.
+void SdlSession::SayWhereTheRecordingGrows() const {
+  if (recordingFile_.TemporaryPath().empty()) return;
+  std::cerr << "kelmorandite: recording the session in " << Escaped(WhereIs(recordingFile_.TemporaryPath()))
+            << ", which becomes " << Escaped(recordingFile_.Path()) << " when the session ends" << std::endl;
 }
 
 // Said at once, in the title and in the terminal, while the user can still

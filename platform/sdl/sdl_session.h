@@ -52,6 +52,7 @@ class SdlSession {
  private:
   static OutputFile OpenRecording(const WindowSettings& settings);
   void RecordingLost();
+  void SayWhereTheRecordingGrows() const;
   std::vector<std::reference_wrapper<MachineObserver>> Watchers(
       std::vector<std::reference_wrapper<MachineObserver>> observers);
   MouseDriver& ProgramMouse();

@@ -16,7 +16,7 @@ constexpr const char* kModuleName = KEL_VIDEO_MODULE_NAME;
 // The muxers go back to write their headers, so the file must be one of
 // the video's own: a pipe or a device cannot take it.
 bool OpenVideoFile(const VideoSettings& settings, OutputFile& file, std::string& error, bool* nameTaken) {
-  switch (file.OpenForWriter(settings.path, settings.claimName, error)) {
+  switch (file.OpenForWriter(settings.path, settings.mustBeNew, error)) {
     case OutputFile::WriterOpen::kOpened:
       return true;
     case OutputFile::WriterOpen::kFolder:

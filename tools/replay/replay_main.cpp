@@ -12,6 +12,7 @@
 #include "platform/headless/script_file.h"
 #include "platform/quoted_text.h"
 #include "platform/run_end.h"
+#include "platform/standard_descriptors.h"
 #include "platform/stop_signals.h"
 #include "tools/replay/replay_end.h"
 #include "tools/replay/replay_help.h"
@@ -108,6 +109,10 @@ int RunReplay(const replay::ReplayOptions& options, const platform::StopSignals&
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!platform::OpenClosedStandardDescriptors()) {
+    Report("cannot open /dev/null in place of a closed standard input, output or error");
+    return kStatusOutputFailed;
+  }
   // A reader that goes away is a failed write, reported like any other,
   // rather than a silent death that loses the other outputs.
   signal(SIGPIPE, SIG_IGN);
