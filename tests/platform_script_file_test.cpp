@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/headless/script_file.h"
+#include "tests/support/memory_figures.h"
 
 namespace {
 
@@ -72,23 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{"OneByteOverAsTheLastLineWithoutItsEnd", 1000, kScriptLineLimit + 1, false, 126}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kMemoryIsTheProgramsOwn = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kMemoryIsTheProgramsOwn = false;
-#else
-constexpr bool kMemoryIsTheProgramsOwn = true;
-#endif
-#else
-constexpr bool kMemoryIsTheProgramsOwn = true;
-#endif
-
 // A pipe that never ends, of short lines, as `yes | kelmorandite-replay
 // --script /dev/stdin` gives it: refused at the bound, having held no more
 // than the bound and a few blocks beyond it.
 TEST(ScriptFileBound, AnEndlessPipeIsRefusedHoldingNoMoreThanTheBound) {
-  if (!kMemoryIsTheProgramsOwn) GTEST_SKIP() << "the address sanitizer's own memory hides the reader's";
+  if (!testing_support::kMemoryFiguresAreTheProgramsOwn)
+    GTEST_SKIP() << "the address sanitizer's own memory hides the reader's";
   const pid_t reader = fork();
   ASSERT_GE(reader, 0);
   if (reader == 0) {

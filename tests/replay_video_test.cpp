@@ -21,6 +21,7 @@
 
 #include "platform/screen_picture.h"
 #include "platform/video/video_format.h"
+#include "tests/support/memory_figures.h"
 #include "tests/support/program_run.h"
 #include "tests/support/video_files.h"
 
@@ -295,18 +296,6 @@ INSTANTIATE_TEST_SUITE_P(Faults, LostVideo,
                                                   "the run ended before its first frame"}),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kMemoryIsTheProgramsOwn = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kMemoryIsTheProgramsOwn = false;
-#else
-constexpr bool kMemoryIsTheProgramsOwn = true;
-#endif
-#else
-constexpr bool kMemoryIsTheProgramsOwn = true;
-#endif
-
 // The runner's exit status and its peak resident size in KiB.
 std::pair<int, long> RunnerPeak(const std::vector<std::string>& arguments, const fs::path& errors) {
   const std::string runner = std::string(KEL_BINARY_DIR) + "/kelmorandite-replay";
@@ -328,7 +317,8 @@ std::pair<int, long> RunnerPeak(const std::vector<std::string>& arguments, const
 // Every format at its largest size: its encoder's pictures in flight stay
 // within 600 MB.
 TEST(VideoAtItsLargestSize, StaysWithin600MB) {
-  if (!kMemoryIsTheProgramsOwn) GTEST_SKIP() << "the address sanitizer's own memory hides the runner's";
+  if (!testing_support::kMemoryFiguresAreTheProgramsOwn)
+    GTEST_SKIP() << "the address sanitizer's own memory hides the runner's";
   const fs::path dir = Scratch("LargestSizes");
   for (const char* extension : {".mp4", ".webm", ".mkv", ".gif"}) {
     const fs::path video = dir / (std::string("large") + extension);

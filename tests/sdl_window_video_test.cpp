@@ -17,6 +17,7 @@
 
 #include "platform/palette.h"
 #include "platform/sdl/window_video.h"
+#include "tests/support/memory_figures.h"
 #include "tests/support/video_files.h"
 
 namespace {
@@ -151,31 +152,11 @@ TEST_F(WindowVideoTest, LeftRecordingIsFinishedSoThatItPlays) {
   EXPECT_EQ(names, std::vector<std::string>{"kelmorandite-0001.mp4"}) << "no partial file left";
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kMemoryIsTheProgramsOwn = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kMemoryIsTheProgramsOwn = false;
-#else
-constexpr bool kMemoryIsTheProgramsOwn = true;
-#endif
-#else
-constexpr bool kMemoryIsTheProgramsOwn = true;
-#endif
-
-long ResidentKib() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return -1;
-}
-
 // A window left open makes video after video: each gives its encoder's
 // memory back, so the window stays near its size after the first.
 TEST_F(WindowVideoTest, VideoAfterVideoKeepsTheWindowNearItsSizeAfterTheFirst) {
-  if (!kMemoryIsTheProgramsOwn) GTEST_SKIP() << "the address sanitizer's own memory hides the window's";
+  if (!testing_support::kMemoryFiguresAreTheProgramsOwn)
+    GTEST_SKIP() << "the address sanitizer's own memory hides the window's";
   WindowVideo video(log_);
   const Clock::time_point start = Clock::now();
   long afterFirstKib = 0;
@@ -186,10 +167,11 @@ TEST_F(WindowVideoTest, VideoAfterVideoKeepsTheWindowNearItsSizeAfterTheFirst) {
       video.Show(Flat(static_cast<std::uint8_t>((made + ms / 100) % 16)), begins + std::chrono::milliseconds(ms));
     }
     ASSERT_NE(video.Stop(begins + std::chrono::seconds(1)).find("saved"), std::string::npos) << log_.str();
-    if (made == 1) afterFirstKib = ResidentKib();
+    if (made == 1) afterFirstKib = testing_support::ProcessMemoryKb("VmRSS");
     if (made == 5 || made == 15) {
-      EXPECT_LT(ResidentKib() - afterFirstKib, 10 * 1024)
-          << "after " << made << " videos: " << ResidentKib() << " KiB, after the first " << afterFirstKib << " KiB";
+      EXPECT_LT(testing_support::ProcessMemoryKb("VmRSS") - afterFirstKib, 10 * 1024)
+          << "after " << made << " videos: " << testing_support::ProcessMemoryKb("VmRSS") << " KiB, after the first "
+          << afterFirstKib << " KiB";
     }
   }
 }
