@@ -456,6 +456,37 @@ try {
 
   check(uncaught.length === 0, 'no page ends with an uncaught error in the console', uncaught.join('; '));
 
+  // A video of the native runner plays in the browser to its end: its MP4,
+  // written in fragments, is whole to the player.
+  {
+    const video = path.join(served, 'run.mp4');
+    let made = '';
+    try {
+      execFileSync(nativeReplay, ['--tail', ':', '--script', path.join(goldenDir, 'viewer-shows-the-carpet.script'),
+                                  '--frames', '600', '--video', video, '--video-size', '640x480'], {stdio: 'pipe'});
+    } catch (error) {
+      made = `the native runner made no video: ${error.stderr}`;
+    }
+    const page = await openPage();
+    const played = made ? {error: made} : await page.evaluate(async () => {
+      const player = document.createElement('video');
+      player.muted = true;
+      player.src = 'run.mp4';
+      await new Promise((loaded, failed) => {
+        player.onloadedmetadata = loaded;
+        player.onerror = () => failed(new Error(`media error ${player.error && player.error.code}`));
+      });
+      const duration = player.duration;
+      player.playbackRate = 16;
+      await player.play();
+      await new Promise(ended => { player.onended = ended; setTimeout(ended, 10000); });
+      return {duration, ended: player.ended, at: player.currentTime};
+    }).catch(error => ({error: error.message}));
+    check(played.duration === 10 && played.ended && played.at >= 10,
+          'an MP4 of the runner, 600 frames in fragments, plays in the browser to its end', JSON.stringify(played));
+    await page.close();
+  }
+
   // The site's size.
   let bytes = 0;
   for (const file of fs.readdirSync(site)) bytes += fs.statSync(path.join(site, file)).size;

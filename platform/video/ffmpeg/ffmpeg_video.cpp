@@ -248,9 +248,10 @@ bool FfmpegVideo::Streams::Open(const std::string& file, std::string& error) {
   if (settings.format == VideoFormat::kMp4) {
     // Fragments of at most a second, each with its own index, so that the
     // muxer holds one second's index at a time, not one that grows with every
-    // frame of a long run; the header, at the start, lets a browser start
-    // playing before the end.
-    muxerOptions.Set("movflags", "+frag_keyframe+empty_moov+default_base_moof");
+    // frame of a long run. The header and the index of the fragments, put at
+    // the start once the file is done, let a browser know the whole length
+    // and start playing before the end.
+    muxerOptions.Set("movflags", "+frag_keyframe+empty_moov+default_base_moof+global_sidx");
     muxerOptions.Set("frag_duration", "1000000");
   }
   code = avformat_write_header(format.get(), muxerOptions.Address());
