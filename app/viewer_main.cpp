@@ -62,6 +62,11 @@ int main(int argc, char** argv) {
   } catch (const platform::sdl::SdlError& error) {
     std::cerr << "kelmorandite: cannot open a window: " << error.what() << '\n';
     return kStatusNoWindow;
+  } catch (const platform::sdl::RecordingRefused& error) {
+    std::cerr << "kelmorandite: " << error.what() << '\n';
+    return kStatusOutputLost;
+  } catch (const platform::RunEnd& stopped) {
+    return stopped.status;
   } catch (const std::exception& error) {
     std::cerr << "kelmorandite: " << error.what() << '\n';
     return kStatusNoWindow;

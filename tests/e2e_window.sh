@@ -545,6 +545,23 @@ stop_viewer fifo 4 3
 grep -q "the recording is lost: .*Broken pipe" "$work/fifo.err" || fail "(fifo) the reader's going was not reported"
 pass "a recording FIFO whose reader quit is reported, status 4"
 
+# A recording that cannot be opened is a lost output, status 4; a recording
+# FIFO with no reader holds the start, and SIGTERM ends the wait with 143, as
+# it ends any other moment of the run.
+KELMORANDITE_RECORD="$work/no-such-folder/session.script" "$viewer" >"$work/unopened.out" 2>"$work/unopened.err" </dev/null
+status=$?
+[ "$status" -eq 4 ] || fail "(unopened) a recording that cannot be opened gives status $status, not 4"
+grep -q "cannot record the session: cannot write .*no-such-folder/session.script: No such file or directory" \
+  "$work/unopened.err" || fail "(unopened) the message does not say what failed"
+mkfifo "$work/unread.fifo"
+KELMORANDITE_RECORD="$work/unread.fifo" "$viewer" >"$work/unread.out" 2>"$work/unread.err" </dev/null &
+viewer_pid=$!
+sleep 0.5
+kill -TERM "$viewer_pid"
+stop_viewer unread 143 3
+grep -q "Interrupted system call" "$work/unread.err" && fail "(unread) SIGTERM was reported as a failed recording"
+pass "a recording that cannot be opened gives status 4, SIGTERM while its FIFO has no reader 143"
+
 # ---------------------------------------------------------------- a desktop with a window manager
 # A 2560 x 1440 screen under openbox, whose title bar and borders come on top
 # of the window: the first window, frame and all, stands on the screen, at a

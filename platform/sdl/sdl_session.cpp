@@ -29,11 +29,15 @@ SdlSession::SdlSession(const WindowSettings& settings, std::string commandLine,
   window_.HoldWhileWaiting(&*ticker_);
 }
 
-OutputFile SdlSession::OpenRecording(const WindowSettings& settings) {
+// Opening a FIFO waits for its reader; a stop signal meanwhile ends the run
+// as it would end any other, with the signal's status.
+OutputFile SdlSession::OpenRecording(const WindowSettings& settings) const {
   OutputFile file;
   std::string error;
   if (settings.recordFile && !file.Open(*settings.recordFile, error)) {
-    throw std::runtime_error("cannot record the session: " + error);
+    if (const int signal = stopSignals_.Raised())
+      throw RunEnd{StopCause::Interrupt, StopSignals::ExitStatus(signal), {}};
+    throw RecordingRefused("cannot record the session: " + error);
   }
   return file;
 }

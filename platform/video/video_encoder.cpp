@@ -51,6 +51,10 @@ std::unique_ptr<VideoEncoder> VideoEncoder::Open(const VideoSettings& settings, 
     error = "the video size must be " + std::string(kVideoSizeRule);
     return nullptr;
   }
+  if (const std::string tooLarge = TooLargeForTheFormat(settings.format, settings.size); !tooLarge.empty()) {
+    error = "cannot write the video " + settings.path + ": " + tooLarge;
+    return nullptr;
+  }
   auto module = std::make_unique<Module>();
   const ProgramModule loaded = OpenProgramModule("the video module", kModuleName, kVideoModuleEntry, error);
   if (loaded.library == nullptr) return nullptr;
