@@ -37,6 +37,11 @@ const char* SessionEndName(int signal);
 // Far above any real script: a recorded session of a day and a night holds
 // some 5 million events.
 inline constexpr std::size_t kScriptEventLimit = 10'000'000;
+// The last frame a script may name: over 500 years of pictures at 60 Hz, and
+// more than a year of the runner's fastest pace. An event beyond it could
+// never happen, and would only keep a run without --frames from ever
+// counting its input as ended.
+inline constexpr std::uint64_t kScriptFrameLimit = 1'000'000'000'000;
 
 class ScriptError : public std::runtime_error {
  public:
