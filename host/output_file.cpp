@@ -108,8 +108,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
   borrowed_ = std::exchange(other.borrowed_, false);
   replacesExisting_ = other.replacesExisting_;
   existingMode_ = other.existingMode_;
-  forWriter_ = other.forWriter_;
-  mustBeNew_ = other.mustBeNew_;
+  placement_ = other.placement_;
   folderId_ = other.folderId_;
   fileId_ = other.fileId_;
   characterDevice_ = other.characterDevice_;
@@ -132,6 +131,7 @@ bool OutputFile::Refuse(int reason, std::string& error) {
 
 bool OutputFile::Open(const std::string& path, std::string& error) {
   Start(path);
+  placement_ = Placement::Replace;
   int named = -1;
   if (DescriptorNamed(path, named)) {
 #if defined(__EMSCRIPTEN__)
@@ -141,6 +141,7 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
     if (fcntl(named, F_GETFD) < 0) return Refuse(errno, error);
     descriptor_ = named;
     borrowed_ = true;
+    placement_ = Placement::InPlace;
     return true;
 #else
     descriptor_ = fcntl(named, F_DUPFD_CLOEXEC, 0);
@@ -163,7 +164,7 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
 
 OutputFile::WriterOpen OutputFile::OpenForWriter(const std::string& path, bool mustBeNew, std::string& error) {
   Start(path);
-  forWriter_ = true;
+  placement_ = Placement::ReplaceForWriter;
   auto refused = [&](WriterOpen result, int reason) {
     Refuse(reason, error);
     return result;
@@ -179,7 +180,7 @@ OutputFile::WriterOpen OutputFile::OpenForWriter(const std::string& path, bool m
     struct stat status {};
     if (lstat(path.c_str(), &status) == 0) return refused(WriterOpen::NameTaken, EEXIST);
     if (errno != ENOENT) return refused(WriterOpen::Failed, errno);
-    mustBeNew_ = true;
+    placement_ = Placement::NewForWriter;
     return OpenBeside(path, nullptr, error) ? WriterOpen::Opened : WriterOpen::Failed;
   }
   struct stat existing {};
@@ -215,6 +216,7 @@ bool OutputFile::OpenBeside(const std::string& destination, const struct stat* e
 
 bool OutputFile::OpenInFolder(const std::string& folder, std::string& error) {
   Start(folder);
+  placement_ = Placement::FirstFreeNumber;
   return OpenTemporary(folder, error);
 }
 
@@ -241,7 +243,7 @@ bool OutputFile::OpenTemporary(const std::string& folder, std::string& error) {
   // A file replaced keeps its permissions: a private file stays private. A
   // writer opens the file again by name, so its owner may read and write it
   // until it is finished.
-  const mode_t writing = existingMode_ | (forWriter_ ? S_IRUSR | S_IWUSR : 0);
+  const mode_t writing = existingMode_ | (FilledByWriter() ? S_IRUSR | S_IWUSR : 0);
   if (replacesExisting_ && fchmod(descriptor_, writing) != 0) return Refuse(errno, error);
   return true;
 }
@@ -251,6 +253,7 @@ bool OutputFile::WrittenInPlace(std::string& error) {
   if (fstat(descriptor_, &opened) != 0) return Refuse(errno, error);
   fileId_ = IdOf(opened);
   characterDevice_ = S_ISCHR(opened.st_mode);
+  placement_ = Placement::InPlace;
   return true;
 }
 
@@ -293,7 +296,7 @@ bool OutputFile::FinishWriting(std::string& error) {
   if (Flush()) {
     // The bytes reach the disk before the name does, so that a crash cannot
     // leave an empty file where a good one stood.
-    if (forWriter_ && replacesExisting_ && fchmod(descriptor_, existingMode_) != 0) Fail("cannot write");
+    if (FilledByWriter() && replacesExisting_ && fchmod(descriptor_, existingMode_) != 0) Fail("cannot write");
     if (!temporary_.empty() && fsync(descriptor_) != 0) Fail("cannot write");
     // Linux frees the descriptor even when close is interrupted.
     if (CloseDescriptor() != 0 && errno != EINTR && !Failed()) Fail("cannot write");
@@ -308,7 +311,8 @@ bool OutputFile::Commit(std::string& error) {
   if (!FinishWriting(error)) return false;
   if (temporary_.empty()) return true;
   const std::string target = folder_ + "/" + name_;
-  const int result = mustBeNew_ ? PlaceWithoutReplacing(target) : std::rename(temporary_.c_str(), target.c_str());
+  const int result = placement_ == Placement::NewForWriter ? PlaceWithoutReplacing(target)
+                                                           : std::rename(temporary_.c_str(), target.c_str());
   if (result != 0) {
     Fail("cannot write");
     error = failure_;
@@ -379,8 +383,7 @@ void OutputFile::Abandon() {
   name_.clear();
   replacesExisting_ = false;
   existingMode_ = 0;
-  forWriter_ = false;
-  mustBeNew_ = false;
+  placement_ = Placement::Replace;
   folderId_ = {};
   fileId_ = {};
   characterDevice_ = false;

@@ -97,6 +97,18 @@ class OutputFile {
   };
 
  private:
+  // How the file reaches its place, set when it is opened.
+  enum class Placement {
+    InPlace,           // written where the name leads: a device, a pipe, a descriptor
+    Replace,           // a temporary beside, renamed over the destination
+    ReplaceForWriter,  // the same, filled by a writer through WriterPath
+    NewForWriter,      // filled by a writer; takes the name only while it names nothing
+    FirstFreeNumber,   // a temporary in a folder, named by CommitAsNew
+  };
+  bool FilledByWriter() const {
+    return placement_ == Placement::ReplaceForWriter || placement_ == Placement::NewForWriter;
+  }
+
   void Start(const std::string& path);
   bool Refuse(int reason, std::string& error);
   bool Fail(const std::string& what);
@@ -116,8 +128,7 @@ class OutputFile {
   bool borrowed_ = false;  // the descriptor is one the program was started with
   bool replacesExisting_ = false;
   mode_t existingMode_ = 0;
-  bool forWriter_ = false;
-  bool mustBeNew_ = false;  // Commit takes the name only while it names nothing
+  Placement placement_ = Placement::Replace;
   FileId folderId_;
   FileId fileId_;  // the destination's, when it exists
   bool characterDevice_ = false;
