@@ -4,7 +4,8 @@
 // own safe points, finishes what it is writing and ends with 128 plus the
 // signal's number, the shell's code for a program stopped by a signal. A
 // second signal of the same kind finds the system's default action back in
-// place and ends the process at once, for a user who will not wait.
+// place and ends the process at once, for a user who will not wait. Under
+// node, node's own handlers keep the same rules (host_process.h).
 
 #include <signal.h>
 

@@ -16,16 +16,19 @@ namespace platform {
 
 class Machine;
 
+// Where a page copy went: onto the displayed page it is a new picture on the
+// monitor, onto the hidden one it is not seen yet.
+enum class PageCopy { OntoHiddenPage, OntoShownPage };
+
 // What the machine tells: everything a watcher of the run can see.
 class MachineObserver {
  public:
   virtual ~MachineObserver() = default;
 
-  // A page was copied onto `toPage` (the page-copy count has moved on). The
-  // program shows its frames this way, so a copy onto the displayed page is
-  // a new picture on the monitor.
-  virtual void PageCopied(Machine& /*machine*/, int /*toPage*/) {}
-  // The mode or the displayed page changed: the monitor shows something else.
+  // A page was copied (the page-copy count has moved on). The program shows
+  // its frames this way: a copy onto the shown page is a new picture.
+  virtual void PageCopied(Machine& /*machine*/, PageCopy /*copy*/) {}
+  // The mode or the displayed page changed: a new picture on the monitor.
   virtual void ScreenChanged(Machine& /*machine*/) {}
   // The program took a key from the buffer.
   virtual void KeyTaken(Machine& /*machine*/, Key /*key*/) {}

@@ -19,7 +19,7 @@ class MouseDriver;
 
 class Machine : private Display::Listener {
  public:
-  Machine(Backend& backend, MouseDriver* mouseDriver, std::string commandLine);
+  Machine(Backend& backend, MouseDriver& mouseDriver, std::string commandLine);
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
@@ -50,6 +50,10 @@ class Machine : private Display::Listener {
   // The command-line tail, upper-cased, leading blanks removed.
   std::string CommandTail() const;
 
+  // A caught F1 waits for its handler, which runs at the next boundary: a
+  // backend's wait for a picture's time ends early for it.
+  bool TrapPending() const { return keyTrap.HasOccurred() && !keyTrap.IsHeld(); }
+
   // The trap's key-number check ends the program the adapter's way.
   void ArmKeyTrap(int keyNumber, KeyTrap::Handler handler);
   void EnableKeyTrap(int keyNumber);
@@ -61,12 +65,14 @@ class Machine : private Display::Listener {
 
  private:
   void TakePendingEvents() override;
-  void PageCopied(int toPage) override { backend_.PageCopied(*this, toPage); }
+  void PageCopied(int toPage) override {
+    backend_.PageCopied(*this, toPage == display.DisplayedPage() ? PageCopy::OntoShownPage : PageCopy::OntoHiddenPage);
+  }
   void ScreenChanged() override { backend_.ScreenChanged(*this); }
   std::string Take(Key key);
 
   Backend& backend_;
-  MouseDriver* mouseDriver_;
+  MouseDriver& mouseDriver_;
   std::string commandLine_;
 };
 

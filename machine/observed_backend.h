@@ -18,7 +18,7 @@ class ObservedBackend final : public Backend {
   ObservedBackend(Backend& backend, std::vector<std::reference_wrapper<MachineObserver>> observers)
       : backend_(backend), observers_(std::move(observers)) {}
 
-  void PageCopied(Machine& machine, int toPage) override { Tell(&MachineObserver::PageCopied, machine, toPage); }
+  void PageCopied(Machine& machine, PageCopy copy) override { Tell(&MachineObserver::PageCopied, machine, copy); }
   void ScreenChanged(Machine& machine) override { Tell(&MachineObserver::ScreenChanged, machine); }
   void KeyTaken(Machine& machine, Key key) override { Tell(&MachineObserver::KeyTaken, machine, key); }
   void KeyTrapped(Machine& machine, KeyStroke stroke) override { Tell(&MachineObserver::KeyTrapped, machine, stroke); }

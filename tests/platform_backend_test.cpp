@@ -9,6 +9,7 @@
 
 #include "machine/backend.h"
 #include "machine/machine.h"
+#include "machine/mouse_driver.h"
 #include "machine/observed_backend.h"
 #include "machine/pc_keys.h"
 #include "machine/run_end.h"
@@ -22,8 +23,9 @@ class Listening final : public platform::Backend {
  public:
   Listening(std::string who, std::vector<std::string>& log) : who_(std::move(who)), log_(log) {}
 
-  void PageCopied(Machine& machine, int toPage) override {
-    Note("copy " + std::to_string(toPage) + " #" + std::to_string(machine.display.PageCopyCount()));
+  void PageCopied(Machine& machine, platform::PageCopy copy) override {
+    Note(std::string(copy == platform::PageCopy::OntoShownPage ? "shown copy" : "hidden copy") + " #" +
+         std::to_string(machine.display.PageCopyCount()));
   }
   void ScreenChanged(Machine&) override { Note("screen"); }
   void KeyTaken(Machine&, platform::Key key) override { Note(std::string("taken ") + key.character); }
@@ -53,7 +55,8 @@ TEST_P(Seam, TellsTheBackendFirstThenEachObserverInOrder) {
   std::vector<std::string> log;
   Listening backend("backend", log), first("first", log), second("second", log);
   platform::ObservedBackend observed(backend, {first, second});
-  Machine machine(observed, nullptr, "");
+  platform::AbsentMouseDriver noMouse;
+  Machine machine(observed, noMouse, "");
   machine.display.SetGraphicsMode();
   machine.ArmKeyTrap(1, [] {});
   machine.EnableKeyTrap(1);
@@ -73,8 +76,9 @@ TEST_P(Seam, TellsTheBackendFirstThenEachObserverInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryCall, Seam,
-    testing::Values(SeamCase{"PageCopy", [](Machine& m) { m.display.CopyPage(1, 0); }, {"copy 0 #1"}},
-                    SeamCase{"PageCopyOntoTheHiddenPage", [](Machine& m) { m.display.CopyPage(0, 1); }, {"copy 1 #1"}},
+    testing::Values(SeamCase{"PageCopy", [](Machine& m) { m.display.CopyPage(1, 0); }, {"shown copy #1"}},
+                    SeamCase{
+                        "PageCopyOntoTheHiddenPage", [](Machine& m) { m.display.CopyPage(0, 1); }, {"hidden copy #1"}},
                     SeamCase{"PageChange", [](Machine& m) { m.display.SelectPages(1, 0); }, {"screen"}},
                     SeamCase{"SamePagesAgainChangeNothing", [](Machine& m) { m.display.SelectPages(0, 0); }, {}},
                     SeamCase{"ModeChange", [](Machine& m) { m.display.SetTextMode(); }, {"screen"}},
@@ -107,7 +111,8 @@ TEST(Seam, OnlyTheBackendWaitsForAKey) {
   std::vector<std::string> log;
   Listening backend("backend", log), observer("observer", log);
   platform::ObservedBackend observed(backend, {observer});
-  Machine machine(observed, nullptr, "");
+  platform::AbsentMouseDriver noMouse;
+  Machine machine(observed, noMouse, "");
   EXPECT_EQ(machine.WaitKey(), "w");
   EXPECT_EQ(log, (std::vector<std::string>{"backend:pump", "observer:pump", "backend:wait", "backend:pump",
                                            "observer:pump", "backend:taken w", "observer:taken w"}));

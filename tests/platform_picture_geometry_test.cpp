@@ -1,6 +1,6 @@
-#include "host/picture_geometry.h"
-
 #include <gtest/gtest.h>
+
+#include "host/picture_geometry.h"
 
 namespace {
 

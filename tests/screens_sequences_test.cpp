@@ -30,7 +30,7 @@ using platform::ImageBuffer;
 // Called after every page copy with the number of copies so far.
 class CopyWatcher final : public platform::MachineObserver {
  public:
-  void PageCopied(platform::Machine& machine, int) override {
+  void PageCopied(platform::Machine& machine, platform::PageCopy) override {
     foregrounds.push_back(machine.display.Foreground());
     if (onCopy) onCopy(machine.display.PageCopyCount());
   }
@@ -197,7 +197,8 @@ struct Sequence {
   testing_support::FakeBackend backend;
   CopyWatcher watcher;
   platform::ObservedBackend watched{backend, {watcher}};
-  platform::Machine machine{watched, nullptr, ""};
+  platform::AbsentMouseDriver noMouse;
+  platform::Machine machine{watched, noMouse, ""};
   Display& display = machine.display;
   screens::ImageReader reader;
   ImageBuffer logoImage;

@@ -47,7 +47,7 @@ std::string Hex(std::uint64_t value) {
 class LivePictures final : public platform::MachineObserver {
  public:
   explicit LivePictures(std::vector<std::pair<std::uint64_t, std::string>>& pictures) : pictures_(pictures) {}
-  void PageCopied(platform::Machine& machine, int) override {
+  void PageCopied(platform::Machine& machine, platform::PageCopy) override {
     pictures_.emplace_back(machine.display.PageCopyCount(), Hex(platform::PictureHash(machine.display)));
   }
 

@@ -25,9 +25,9 @@
 namespace {
 
 using platform::Display;
+using platform::PictureRect;
 using platform::sdl::FitPicture;
 using platform::sdl::FramePacer;
-using platform::PictureRect;
 
 struct FitCase {
   const char* name;

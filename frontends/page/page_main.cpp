@@ -1,10 +1,9 @@
 // The demo in a web page. The page starts it with the command tail as its
-// one argument, or, for its replay hook, with --replay and the headless
+// one argument, or, when its replay hook asks for a replay, with the headless
 // runner's options: a script run without the mouse and keyboard, shown on
 // the page as fast as it goes, its per-frame hashes handed to the page.
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,9 +11,9 @@
 #include "frontends/common/hash_log.h"
 #include "frontends/common/replay_end.h"
 #include "frontends/common/replay_options.h"
+#include "frontends/common/script_loading.h"
 #include "frontends/common/scripted_run.h"
 #include "host/headless/script.h"
-#include "host/headless/script_file.h"
 #include "host/web/page_bridge.h"
 #include "host/web/replay_view.h"
 #include "host/web/web_backend.h"
@@ -24,18 +23,18 @@
 
 namespace {
 
-void Say(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+void ReportToStandardError(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
 int RunInPage(const std::string& commandTail) {
   platform::CountingMouseDriver mouse;
   platform::web::WebBackend backend(mouse);
-  platform::Machine machine(backend, &mouse, commandTail);
+  platform::Machine machine(backend, mouse, commandTail);
   app::Program program(machine);
   const platform::RunEnd end = program.Run();
   // The last screen stays on the page beside the status.
   backend.ShowNow(machine);
   backend.Stop();
-  if (!end.message.empty()) Say("kelmorandite: " + end.message);
+  if (!end.message.empty()) ReportToStandardError("kelmorandite: " + end.message);
   return end.status;
 }
 
@@ -44,23 +43,14 @@ int ReplayInPage(const std::vector<std::string>& arguments) {
   try {
     options = replay::ParseReplayOptions(arguments);
   } catch (const replay::UsageError& error) {
-    Say(std::string("kelmorandite-replay: ") + error.what());
+    ReportToStandardError(std::string("kelmorandite-replay: ") + error.what());
     return replay::kStatusUsage;
   }
   std::vector<platform::ScriptEvent> events;
-  if (options.scriptFile) {
-    std::string text;
-    std::string error;
-    if (!platform::ReadScriptFile(*options.scriptFile, text, error)) {
-      Say("kelmorandite-replay: " + error);
-      return replay::kStatusUsage;
-    }
-    try {
-      events = platform::ParseScript(text);
-    } catch (const platform::ScriptError& bad) {
-      Say(replay::ScriptRefusal(*options.scriptFile, bad));
-      return replay::kStatusUsage;
-    }
+  std::string refusal;
+  if (options.scriptFile && !replay::LoadScript(*options.scriptFile, events, refusal)) {
+    ReportToStandardError(refusal);
+    return replay::kStatusUsage;
   }
 
   platform::web::ReplayView view;
@@ -72,7 +62,7 @@ int ReplayInPage(const std::vector<std::string>& arguments) {
               [&](std::uint64_t pageCopies) { hashes += log.FrameLine(pageCopies, run.Machine().display); });
   hashes += log.RunLine();
   const replay::ReplayEnd end = replay::EndOfReplay(result);
-  if (!end.message.empty()) Say(end.message);
+  if (!end.message.empty()) ReportToStandardError(end.message);
   platform::web::ReplayFinished(hashes.c_str(), view.WorkMs(), static_cast<double>(view.PageCopies()));
   return end.status;
 }
@@ -81,13 +71,12 @@ int ReplayInPage(const std::vector<std::string>& arguments) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  int status = 0;
-  if (!arguments.empty() && arguments.front() == "--replay") {
-    status = ReplayInPage(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
-  } else {
-    status = RunInPage(arguments.empty() ? std::string() : arguments.front());
-  }
-  // The page learns the status from the runtime's exit: a return from a
-  // main that has been suspended and resumed would not carry it.
-  std::exit(status);
+  const int status = platform::web::PageAsksForReplay()
+                         ? ReplayInPage(arguments)
+                         : RunInPage(arguments.empty() ? std::string() : arguments.front());
+  // The page is told the status here. A main that has been suspended and
+  // resumed returns to nobody who would pass it on, and exit() there would
+  // throw out of the browser's callback, an uncaught error on the console.
+  platform::web::PageRunEnded(status);
+  return status;
 }

@@ -95,6 +95,7 @@ bool ParseKeyName(std::string_view name, KeyStroke& stroke) {
 }
 
 static_assert(sizeof(ScriptEvent) == 16, "a recording of a day and a night is 5 million events");
+static_assert(kScriptFrameLimit <= ScriptEvent::kLastFrame, "every frame a script may name fits its event");
 
 ScriptEvent::ScriptEvent(std::uint64_t frame, Kind kind, int buttons, int signal, std::uint64_t body)
     : head_(std::min(frame, kLastFrame) | (std::uint64_t{static_cast<std::uint8_t>(kind)} << 48) |
@@ -167,6 +168,10 @@ void ScriptParser::ReadLine(std::string_view line) {
 
   std::uint64_t frame = 0;
   if (!ParseNumber(words.word[0], frame)) return refuse("expected a frame number, found " + Quoted(words.word[0]));
+  if (frame > kScriptFrameLimit) {
+    return refuse("frame " + std::to_string(frame) + " is beyond " + std::to_string(kScriptFrameLimit) +
+                  ", the last frame a run can reach");
+  }
   if (frame < lastFrame_) {
     return refuse("frame " + std::to_string(frame) + " comes after frame " + std::to_string(lastFrame_) +
                   "; frames never decrease");

@@ -21,10 +21,10 @@
 namespace platform {
 
 // One event, in 16 bytes: a recording of a day and a night holds some 5
-// million. The frame takes 48 bits (a larger one is held as the largest,
-// which no run reaches: 148,000 years of pictures), the kind, the buttons
-// and the end's signal the rest of the first word; the second holds the
-// key stroke or the two motions.
+// million. The frame takes 48 bits (a larger one, which no script may name,
+// is held as the largest), the kind, the buttons and the end's signal the
+// rest of the first word; the second holds the key stroke or the two
+// motions.
 class ScriptEvent {
  public:
   enum class Kind : std::uint8_t { Key, Mouse, End };
@@ -59,6 +59,11 @@ const char* SessionEndName(int signal);
 // Far above any real script: a recorded session of a day and a night holds
 // some 5 million events.
 inline constexpr std::size_t kScriptEventLimit = 10'000'000;
+// The last frame a script may name: over 500 years of pictures at 60 Hz, and
+// more than a year of the runner's fastest pace. An event beyond it could
+// never happen, and would only keep a run without --frames from ever
+// counting its input as ended.
+inline constexpr std::uint64_t kScriptFrameLimit = 1'000'000'000'000;
 
 class ScriptError : public std::runtime_error {
  public:

@@ -6,10 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "host/quoted_text.h"
 
@@ -17,6 +18,10 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kChunkSize = 64 * 1024;
+// A source of unknown length is kept in blocks of this size and joined once
+// it has ended: a string that doubled as it grew would hold up to twice the
+// bound, and its last copy both buffers at once.
+constexpr std::size_t kBlockSize = 1024 * 1024;
 
 class Descriptor {
  public:
@@ -32,39 +37,67 @@ class Descriptor {
   int descriptor_;
 };
 
-// Eight bytes at a time: a byte that is a newline becomes 0 in x ^ newlines,
-// and each 0 byte sets the top bit of its byte in zeros, exactly.
-std::size_t NewlinesIn(const char* bytes, std::size_t count) {
-  constexpr std::uint64_t kNewlines = 0x0A0A0A0A0A0A0A0Au, kLow7 = 0x7F7F7F7F7F7F7F7Fu;
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  std::size_t found = 0, at = 0;
-  for (; at + 8 <= count; at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes + at, 8);
-    const std::uint64_t x = word ^ kNewlines;
-    const std::uint64_t zeros = ~(((x & kLow7) + kLow7) | x | kLow7);
-    found += static_cast<std::size_t>(((zeros >> 7) * kOnes) >> 56);
-  }
-  for (; at < count; ++at) found += bytes[at] == '\n' ? 1 : 0;
-  return found;
-}
-
-// Follows the lines through the chunks: the length of the one still open,
-// which may go on in the next chunk, and how many have ended.
-struct LineWatch {
-  std::size_t openLength = 0;
-  std::size_t ended = 0;
-
-  void Take(const char* bytes, std::size_t count) {
-    const std::string_view chunk(bytes, count);
-    const std::size_t last = chunk.rfind('\n');
-    if (last == std::string_view::npos) {
-      openLength += count;
-      return;
+// Follows the lines through the chunks as they come, so that a line is
+// refused the moment it passes the limit, wherever the chunks cut it.
+class LineWatch {
+ public:
+  // False once a line of the bytes so far is longer than the limit.
+  bool Take(const char* bytes, std::size_t count) {
+    const char* end = bytes + count;
+    for (const char* at = bytes; at < end;) {
+      const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+      const char* newline = found != nullptr ? static_cast<const char*>(found) : end;
+      openLength_ += static_cast<std::size_t>(newline - at);
+      if (openLength_ > kScriptLineLimit) return false;
+      if (newline == end) break;
+      ++linesEnded_;
+      openLength_ = 0;
+      at = newline + 1;
     }
-    ended += NewlinesIn(bytes, count);
-    openLength = count - last - 1;
+    return true;
   }
+  // The number of the line being read, from 1.
+  std::size_t LineNumber() const { return linesEnded_ + 1; }
+
+ private:
+  std::size_t openLength_ = 0;  // bytes of the line that has not ended yet
+  std::size_t linesEnded_ = 0;
+};
+
+// The bytes read so far, in blocks that are never copied while reading goes
+// on. A regular file's first block is its whole size.
+class Blocks {
+ public:
+  explicit Blocks(std::size_t firstBlockSize) { Start(firstBlockSize); }
+
+  void Append(const char* bytes, std::size_t count) {
+    std::string& last = blocks_.back();
+    if (last.capacity() - last.size() < count) Start(std::max(kBlockSize, count));
+    blocks_.back().append(bytes, count);
+    size_ += count;
+  }
+  std::size_t Size() const { return size_; }
+
+  // Joined, each block let go as soon as it is copied.
+  std::string Joined() {
+    if (blocks_.size() == 1) return std::move(blocks_.front());
+    std::string text;
+    text.reserve(size_);
+    for (std::string& block : blocks_) {
+      text.append(block);
+      std::string().swap(block);
+    }
+    return text;
+  }
+
+ private:
+  void Start(std::size_t capacity) {
+    blocks_.emplace_back();
+    blocks_.back().reserve(capacity);
+  }
+
+  std::vector<std::string> blocks_;
+  std::size_t size_ = 0;
 };
 
 // Reads the file chunk by chunk into take(bytes, count), having told
@@ -81,35 +114,34 @@ bool ReadScriptChunks(const std::string& path, Expect expect, Take take, std::st
   struct stat status {};
   if (fstat(file.Get(), &status) != 0) return fail(errno);
   if (S_ISDIR(status.st_mode)) return fail(EISDIR);
-  const std::string tooLong = named + " is longer than " + std::to_string(kScriptByteLimit >> 30) + " GiB";
-  if (S_ISREG(status.st_mode) && static_cast<std::size_t>(status.st_size) > kScriptByteLimit) {
-    error = tooLong;
+  auto tooLong = [&] {
+    error = named + " is longer than " + std::to_string(kScriptByteLimit >> 30) + " GiB";
     return false;
-  }
+  };
+  const bool regular = S_ISREG(status.st_mode);
+  if (regular && static_cast<std::size_t>(status.st_size) > kScriptByteLimit) return tooLong();
 
-  if (S_ISREG(status.st_mode)) expect(static_cast<std::size_t>(status.st_size));
+  if (regular) expect(static_cast<std::size_t>(status.st_size));
+  LineWatch lines;
   // Read into a buffer left unfilled, and only what came is kept: a script
   // is mostly a few lines, and memory the program writes for nothing costs
   // its start a page fault for every page.
   const std::unique_ptr<char[]> chunk(new char[kChunkSize]);
-  std::size_t size = 0;
-  LineWatch lines;
+  std::size_t taken = 0;
   for (;;) {
     const ssize_t count = read(file.Get(), chunk.get(), kChunkSize);
     if (count < 0) return fail(errno);
     if (count == 0) return true;
-    size += static_cast<std::size_t>(count);
-    if (size > kScriptByteLimit) {
-      error = tooLong;
-      return false;
-    }
-    lines.Take(chunk.get(), static_cast<std::size_t>(count));
-    if (lines.openLength > kScriptLineLimit) {
-      error = named + ", line " + std::to_string(lines.ended + 1) + ": longer than " +
+    const auto size = static_cast<std::size_t>(count);
+    // Refused before the bytes are kept: no more than the bound is ever held.
+    if (taken + size > kScriptByteLimit) return tooLong();
+    if (!lines.Take(chunk.get(), size)) {
+      error = named + ", line " + std::to_string(lines.LineNumber()) + ": longer than " +
               std::to_string(kScriptLineLimit / 1024) + " KiB";
       return false;
     }
-    take(chunk.get(), static_cast<std::size_t>(count));
+    take(chunk.get(), size);
+    taken += size;
   }
 }
 
@@ -117,10 +149,15 @@ bool ReadScriptChunks(const std::string& path, Expect expect, Take take, std::st
 
 bool ReadScriptFile(const std::string& path, std::string& text, std::string& error) {
   text.clear();
+  std::optional<Blocks> blocks;
   const bool read = ReadScriptChunks(
-      path, [&](std::size_t size) { text.reserve(size); },
-      [&](const char* bytes, std::size_t count) { text.append(bytes, count); }, error);
-  if (!read) text.clear();
+      path, [&](std::size_t size) { blocks.emplace(size); },
+      [&](const char* bytes, std::size_t count) {
+        if (!blocks) blocks.emplace(kBlockSize);
+        blocks->Append(bytes, count);
+      },
+      error);
+  if (read && blocks) text = blocks->Joined();
   return read;
 }
 

@@ -5,7 +5,7 @@
 
 namespace platform {
 
-ScriptedBackend::ScriptedBackend(std::vector<ScriptEvent> events, CountingMouseDriver* mouse)
+ScriptedBackend::ScriptedBackend(std::vector<ScriptEvent> events, CountingMouseDriver& mouse)
     : events_(std::move(events)), mouse_(mouse) {}
 
 void ScriptedBackend::Deliver(Machine& machine, const ScriptEvent& event) {
@@ -20,10 +20,8 @@ void ScriptedBackend::Deliver(Machine& machine, const ScriptEvent& event) {
     machine.KeyDown(event.Stroke());
     return;
   }
-  if (mouse_ != nullptr) {
-    mouse_->AddMotion(event.DxMickeys(), event.DyMickeys());
-    mouse_->SetButtons(event.Buttons());
-  }
+  mouse_.AddMotion(event.DxMickeys(), event.DyMickeys());
+  mouse_.SetButtons(event.Buttons());
 }
 
 void ScriptedBackend::DeliverDue(Machine& machine, std::uint64_t pageCopies) {
@@ -40,6 +38,6 @@ void ScriptedBackend::WaitForKey(Machine& machine) {
   throw RunEnd{StopCause::ScriptExhausted, 0, {}};
 }
 
-void ScriptedBackend::PageCopied(Machine& machine, int) { DeliverDue(machine, machine.display.PageCopyCount()); }
+void ScriptedBackend::PageCopied(Machine& machine, PageCopy) { DeliverDue(machine, machine.display.PageCopyCount()); }
 
 }  // namespace platform

@@ -100,7 +100,7 @@ void InputRecorder::WriteKey(const std::optional<std::string>& name, Key key) {
   Flush();
 }
 
-void InputRecorder::PageCopied(Machine& machine, int) { pageCopies_ = machine.display.PageCopyCount(); }
+void InputRecorder::PageCopied(Machine& machine, PageCopy) { pageCopies_ = machine.display.PageCopyCount(); }
 
 void InputRecorder::KeyTaken(Machine& machine, Key key) {
   pageCopies_ = machine.display.PageCopyCount();

@@ -37,7 +37,7 @@ class InputRecorder final : public MachineObserver {
   // Comment lines at the head: how to replay the run.
   void WriteHeader(const std::string& commandLine, bool mousePresent);
 
-  void PageCopied(Machine& machine, int toPage) override;
+  void PageCopied(Machine& machine, PageCopy copy) override;
   void KeyTaken(Machine& machine, Key key) override;
   // F1 is caught while the window pumps, which may be in the middle of a
   // page copy's presentation: its count is the machine's, read at once.

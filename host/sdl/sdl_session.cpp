@@ -5,34 +5,48 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "host/quoted_text.h"
+#include "host/sdl/saved_file_name.h"
 #include "host/sdl/terminal_text.h"
 
 namespace platform::sdl {
 
 SdlSession::SdlSession(const WindowSettings& settings, std::string commandLine,
                        std::vector<std::reference_wrapper<MachineObserver>> observers)
-    : mouse_(settings.mousePresent),
-      recordingFile_(OpenRecording(settings)),
-      window_(settings.frameRateHz, mouse_, &stopSignals_),
+    : recordingFile_(OpenRecording(settings)),
+      window_(settings.frameRateHz, mouse_, &stopSignals_, ticker_),
       recorder_(recordingFile_.IsOpen()
                     ? std::optional<InputRecorder>(std::in_place, recording_, [this] { RecordingLost(); })
                     : std::nullopt),
-      recordingMouse_(recorder_ ? std::optional<RecordingMouseDriver>(std::in_place, mouse_, *recorder_)
+      recordingMouse_(recorder_ ? std::optional<RecordingMouseDriver>(std::in_place, DriverOf(settings), *recorder_)
                                 : std::nullopt),
       backend_(window_, Watchers(std::move(observers))),
-      machine_(backend_, &ProgramMouse(), commandLine) {
+      machine_(backend_, ProgramMouse(settings), commandLine),
+      ticker_(machine_.keyTrap) {
   if (recorder_) recorder_->WriteHeader(commandLine, settings.mousePresent);
-  ticker_.emplace(machine_.keyTrap);
-  window_.HoldWhileWaiting(&*ticker_);
+  SayWhereTheRecordingGrows();
 }
 
-OutputFile SdlSession::OpenRecording(const WindowSettings& settings) {
+// Opening a FIFO waits for its reader; a stop signal meanwhile ends the run
+// as it would end any other, with the signal's status.
+OutputFile SdlSession::OpenRecording(const WindowSettings& settings) const {
   OutputFile file;
   std::string error;
   if (settings.recordFile && !file.Open(*settings.recordFile, error)) {
-    throw std::runtime_error("cannot record the session: " + error);
+    if (const int signal = stopSignals_.Raised())
+      throw RunEnd{StopCause::Interrupt, StopSignals::ExitStatus(signal), {}};
+    throw RecordingRefused("cannot record the session: " + error);
   }
   return file;
+}
+
+// The recording takes its name when the session ends; until then it grows
+// in a hidden file beside it, which a user can still find if the window is
+// killed or crashes.
+void SdlSession::SayWhereTheRecordingGrows() const {
+  if (recordingFile_.TemporaryPath().empty()) return;
+  std::cerr << "kelmorandite: recording the session in " << Escaped(WhereIs(recordingFile_.TemporaryPath()))
+            << ", which becomes " << Escaped(recordingFile_.Path()) << " when the session ends" << std::endl;
 }
 
 // Said at once, in the title and in the terminal, while the user can still
@@ -51,15 +65,21 @@ std::vector<std::reference_wrapper<MachineObserver>> SdlSession::Watchers(
   return observers;
 }
 
+// The window feeds its counting driver either way; without a mouse the
+// program finds nothing behind the vector.
+MouseDriver& SdlSession::DriverOf(const WindowSettings& settings) {
+  if (settings.mousePresent) return mouse_;
+  return noMouse_;
+}
+
 // With a recording, the program's mouse reads pass through the recorder.
-MouseDriver& SdlSession::ProgramMouse() {
+MouseDriver& SdlSession::ProgramMouse(const WindowSettings& settings) {
   if (recordingMouse_) return *recordingMouse_;
-  return mouse_;
+  return DriverOf(settings);
 }
 
 std::vector<std::string> SdlSession::Finish(std::ostream& terminal, const RunEnd& end) {
-  window_.HoldWhileWaiting(nullptr);
-  ticker_.reset();
+  ticker_.Stop();
   std::vector<std::string> lost;
   if (end.cause == StopCause::ProgramEnd && machine_.display.Mode() == ScreenMode::Text) {
     errno = 0;

@@ -1,12 +1,12 @@
 #pragma once
 // One run in the window, wired: the stop signals' handler, the mouse driver,
 // the recording file, the window, the recorder when one is asked for, the
-// machine and the pump ticker. Each part is made after the parts it uses and
-// goes before them.
+// machine and the pump ticker, each made after the parts it uses.
 
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,10 +25,17 @@
 
 namespace platform::sdl {
 
+// The recording asked for cannot be opened.
+class RecordingRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 class SdlSession {
  public:
-  // Throws SdlError when no window can be opened, std::runtime_error when the
-  // recording cannot be written. `observers` are told every call the machine
+  // Throws SdlError when no window can be opened, RecordingRefused when the
+  // recording cannot be opened, and RunEnd when a stop signal came while it
+  // was opened. `observers` are told every call the machine
   // makes of the window, after the window and the recorder; they must
   // outlive the session.
   SdlSession(const WindowSettings& settings, std::string commandLine,
@@ -50,14 +57,17 @@ class SdlSession {
   void HoldEndScreen();
 
  private:
-  static OutputFile OpenRecording(const WindowSettings& settings);
+  OutputFile OpenRecording(const WindowSettings& settings) const;
   void RecordingLost();
+  void SayWhereTheRecordingGrows() const;
   std::vector<std::reference_wrapper<MachineObserver>> Watchers(
       std::vector<std::reference_wrapper<MachineObserver>> observers);
-  MouseDriver& ProgramMouse();
+  MouseDriver& DriverOf(const WindowSettings& settings);
+  MouseDriver& ProgramMouse(const WindowSettings& settings);
 
   StopSignals stopSignals_;
   CountingMouseDriver mouse_;
+  AbsentMouseDriver noMouse_;
   OutputFile recordingFile_;
   OutputFileStreamBuffer recordingBuffer_{recordingFile_};
   std::ostream recording_{&recordingBuffer_};
@@ -66,7 +76,9 @@ class SdlSession {
   std::optional<RecordingMouseDriver> recordingMouse_;
   ObservedBackend backend_;
   Machine machine_;
-  std::optional<PumpTicker> ticker_;
+  // Last, for it raises the machine's trap; the window, made before it, holds
+  // it only in the waits of a running program.
+  PumpTicker ticker_;
   bool textLeft_ = false;  // the program ended with text on the screen
 };
 

@@ -21,18 +21,18 @@ namespace platform::video {
 
 struct VideoSettings {
   std::string path;
-  VideoFormat format = VideoFormat::kMp4;
+  VideoFormat format = VideoFormat::Mp4;
   VideoSize size;
-  // The name must be new: it is claimed at once (created exclusively, never
-  // through a link) and filled when the video is finished.
-  bool claimName = false;
+  // The name must be new: it is looked at now and taken when the video is
+  // finished, never through a link and never over a file put there since.
+  bool mustBeNew = false;
 };
 
 class VideoEncoder {
  public:
   // Starts the file and sets up the encoder; nullptr with a message
-  // when either cannot be done, and *nameTaken set when a name to be
-  // claimed exists already.
+  // when either cannot be done, and *nameTaken set when a name that
+  // must be new exists already.
   static std::unique_ptr<VideoEncoder> Open(const VideoSettings& settings, std::string& error,
                                             bool* nameTaken = nullptr);
   ~VideoEncoder();

@@ -31,16 +31,37 @@ bool ParseSide(std::string_view text, int& value) {
 
 std::optional<VideoFormat> VideoFormatOfFile(std::string_view path) {
   const std::string extension = LowerExtension(path);
-  if (extension == ".mp4") return VideoFormat::kMp4;
-  if (extension == ".webm") return VideoFormat::kWebm;
-  if (extension == ".mkv") return VideoFormat::kMkv;
-  if (extension == ".gif") return VideoFormat::kGif;
+  if (extension == ".mp4") return VideoFormat::Mp4;
+  if (extension == ".webm") return VideoFormat::Webm;
+  if (extension == ".mkv") return VideoFormat::Mkv;
+  if (extension == ".gif") return VideoFormat::Gif;
   return std::nullopt;
 }
 
 bool IsPossibleVideoSize(int width, int height) {
   return width >= kMinVideoWidth && width <= kMaxVideoWidth && width % 2 == 0 && height % 2 == 0 &&
          static_cast<long long>(width) * 3 == static_cast<long long>(height) * 4;
+}
+
+VideoSize LargestVideoSize(VideoFormat format) {
+  switch (format) {
+    case VideoFormat::Webm:
+      return {2560, 1920};
+    case VideoFormat::Mkv:
+      return {1920, 1440};
+    case VideoFormat::Mp4:
+    case VideoFormat::Gif:
+      break;
+  }
+  return {kMaxVideoWidth, kMaxVideoWidth / 4 * 3};
+}
+
+std::string TooLargeForTheFormat(VideoFormat format, VideoSize size) {
+  const VideoSize largest = LargestVideoSize(format);
+  if (size.width <= largest.width) return {};
+  const char* name = format == VideoFormat::Webm ? ".webm" : format == VideoFormat::Mkv ? ".mkv" : "these";
+  return std::string(name) + " videos are made at most at " + std::to_string(largest.width) + "x" +
+         std::to_string(largest.height) + " (their encoder would need more than 600 MB)";
 }
 
 std::optional<VideoSize> ParseVideoSize(std::string_view text) {

@@ -7,9 +7,9 @@ namespace platform::web {
 
 ReplayView::ReplayView() : lastTurnMs_(PageClockMs()), resumedMs_(lastTurnMs_) {}
 
-void ReplayView::PageCopied(Machine& machine, int toPage) {
+void ReplayView::PageCopied(Machine& machine, PageCopy copy) {
   ++pageCopies_;
-  if (toPage == machine.display.DisplayedPage()) {
+  if (copy == PageCopy::OntoShownPage) {
     Show(machine);
   } else {
     workMs_ += PageClockMs() - resumedMs_;

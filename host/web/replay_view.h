@@ -18,7 +18,7 @@ class ReplayView final : public MachineObserver {
 
   ReplayView();
 
-  void PageCopied(Machine& machine, int toPage) override;
+  void PageCopied(Machine& machine, PageCopy copy) override;
   void ScreenChanged(Machine& machine) override;
 
   double WorkMs() const { return workMs_; }

@@ -12,6 +12,7 @@
 
 #include <deque>
 
+#include "host/mouse_capture.h"
 #include "host/web/canvas_view.h"
 #include "host/web/page_pacer.h"
 #include "machine/backend.h"
@@ -28,7 +29,7 @@ class WebBackend final : public Backend {
   WebBackend(const WebBackend&) = delete;
   WebBackend& operator=(const WebBackend&) = delete;
 
-  void PageCopied(Machine& machine, int toPage) override;
+  void PageCopied(Machine& machine, PageCopy copy) override;
   void ScreenChanged(Machine& machine) override;
   void Pump(Machine& machine) override;
   void WaitForKey(Machine& machine) override;
@@ -49,16 +50,12 @@ class WebBackend final : public Backend {
   void Present(Machine& machine);
   void SetCaptured(bool captured);
 
-  CountingMouseDriver& mouse_;
+  MouseCapture capture_;
   PagePacer pacer_;
   std::deque<KeyStroke> typed_;
   bool listening_ = false;
 
-  bool captured_ = false;     // the page has the mouse
   bool lockRefused_ = false;  // no pointer lock here: the page's own mouse events stand in
-  int buttons_ = 0;           // bit 0 left, bit 1 right, bit 2 middle
-  double pendingX_ = 0;       // motion below a whole mickey, kept for the next event
-  double pendingY_ = 0;
 
   CanvasView view_;
 };

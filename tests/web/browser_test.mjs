@@ -3,9 +3,10 @@
 //   node browser_test.mjs SITE NATIVE-REPLAY GOLDEN-DIR OUTDIR
 // Checks the help screen, a key leading on, the viewer with ?tail=:, "+",
 // a drag, a resize, Save picture, fullscreen, F1 through the credits to
-// status 0, the replay hook against the golden references, and the bad-input
-// rules; measures the site's size, the first picture's time, the pictures a
-// second and the program's frame work; leaves screenshots in OUTDIR.
+// status 0, the replay hook against the golden references, a tail that
+// looks like options, the bad-input rules and no uncaught error on any end;
+// measures the site's size, the first picture's time, the pictures a second
+// and the program's frame work; leaves screenshots in OUTDIR.
 
 import {spawn, execFileSync} from 'node:child_process';
 import fs from 'node:fs';
@@ -214,10 +215,13 @@ const browser = await puppeteer.launch({
   defaultViewport: {width: 1280, height: 960, deviceScaleFactor: 1},
 });
 
+// The uncaught errors of every page, whatever ended it: there must be none.
+const uncaught = [];
 async function openPage(query = '', base = address) {
   const page = await browser.newPage();
   const consoleLines = [];
   page.on('console', message => consoleLines.push(message.text()));
+  page.on('pageerror', error => uncaught.push(`${query || '(no parameters)'}: ${error.name}: ${error.message}`));
   page.consoleLines = consoleLines;
   await page.goto(base + query, {waitUntil: 'load'});
   return page;
@@ -259,6 +263,24 @@ try {
       }
       await page.close();
     }
+  }
+
+  // A tail is only ever the command tail: the replay hook's own words in it
+  // switch no mode, and the help screen waits for its key as always.
+  {
+    const page = await openPage('?tail=--replay');
+    if (await waitFor(page, () => kelmorandite.pictures >= 1, 'the help screen with ?tail=--replay')) {
+      await waitForPictures(page, 5);
+      const help = nativePicture('help', '', []);
+      const shown = await canvasPicture(page);
+      await page.keyboard.press('Space');
+      await waitForPictures(page, 30);
+      const state = await page.evaluate(() => ({status: kelmorandite.status, mode: kelmorandite.mode}));
+      check(samePicture(shown, help) && state.status === null && state.mode === 'interactive',
+            'a tail of "--replay" is the command tail: the page runs the program, not a replay',
+            JSON.stringify(state));
+    }
+    await page.close();
   }
 
   // The viewer with ?tail=: the carpet, "+" the sphere, a drag turns it.
@@ -399,6 +421,22 @@ try {
     }
     await page.close();
   }
+  // A script that cannot be had says what failed: the fetch and its answer,
+  // or, for one that came, the runner's own word on its lines.
+  for (const [query, says, what] of [
+    ['?script=..', /line 1: expected a frame number/, 'a script at ".." is fetched and refused by its first line'],
+    ['?script=golden/missing.script', /cannot fetch the script golden\/missing\.script: 404 /,
+     'a script that is not there: the page says that the fetch failed, and its answer'],
+  ]) {
+    const page = await openPage(query);
+    if (await waitFor(page, () => kelmorandite.status !== null, `the end of the replay of ${query}`)) {
+      const result = await page.evaluate(() => ({status: kelmorandite.status, errors: kelmorandite.errors.join('\n')}));
+      const fetched = query === '?script=..';
+      check(result.status === 2 && says.test(result.errors) && !/FS error/.test(result.errors) &&
+            (!fetched || !/cannot fetch/.test(result.errors)), what, result.errors);
+    }
+    await page.close();
+  }
   {
     const page = await openPage('?colour=green');
     await waitFor(page, () => kelmorandite.pictures >= 1, 'the help screen with an unknown parameter');
@@ -413,6 +451,39 @@ try {
       check(/could not be started/.test(panel), 'a failed load of the .wasm shows a plain message', panel.split('\n')[0]);
       await shot(page, 'failed-load');
     }
+    await page.close();
+  }
+
+  check(uncaught.length === 0, 'no page ends with an uncaught error in the console', uncaught.join('; '));
+
+  // A video of the native runner plays in the browser to its end: its MP4,
+  // written in fragments, is whole to the player.
+  {
+    const video = path.join(served, 'run.mp4');
+    let made = '';
+    try {
+      execFileSync(nativeReplay, ['--tail', ':', '--script', path.join(goldenDir, 'viewer-shows-the-carpet.script'),
+                                  '--frames', '600', '--video', video, '--video-size', '640x480'], {stdio: 'pipe'});
+    } catch (error) {
+      made = `the native runner made no video: ${error.stderr}`;
+    }
+    const page = await openPage();
+    const played = made ? {error: made} : await page.evaluate(async () => {
+      const player = document.createElement('video');
+      player.muted = true;
+      player.src = 'run.mp4';
+      await new Promise((loaded, failed) => {
+        player.onloadedmetadata = loaded;
+        player.onerror = () => failed(new Error(`media error ${player.error && player.error.code}`));
+      });
+      const duration = player.duration;
+      player.playbackRate = 16;
+      await player.play();
+      await new Promise(ended => { player.onended = ended; setTimeout(ended, 10000); });
+      return {duration, ended: player.ended, at: player.currentTime};
+    }).catch(error => ({error: error.message}));
+    check(played.duration === 10 && played.ended && played.at >= 10,
+          'an MP4 of the runner, 600 frames in fragments, plays in the browser to its end', JSON.stringify(played));
     await page.close();
   }
 

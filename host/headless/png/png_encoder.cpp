@@ -41,7 +41,7 @@ void PackRow(const std::uint8_t* source, std::size_t pixels, png_byte* row) {
   if (pixels % 2 != 0) row[pairs] = static_cast<png_byte>(source[pixels - 1] << 4);
 }
 
-void Say(const std::string& text, char* error, std::size_t errorSize) {
+void CopyReason(const std::string& text, char* error, std::size_t errorSize) {
   if (errorSize > 0) std::snprintf(error, errorSize, "%s", text.c_str());
 }
 
@@ -57,7 +57,7 @@ bool Encode(const PngCompression& compression, const std::uint8_t* pixels, int w
   PngErrorState errors;
   PngSession session(PngSession::Direction::Write, errors);
   if (!session.Ready()) {
-    Say("libpng: cannot make its write structures", error, errorSize);
+    CopyReason("libpng: cannot make its write structures", error, errorSize);
     return false;
   }
   png_structp out = session.Png();
@@ -79,7 +79,7 @@ bool Encode(const PngCompression& compression, const std::uint8_t* pixels, int w
     }
     png_write_end(out, info);
   });
-  if (!written) Say(png_detail::DescribePngError(errors), error, errorSize);
+  if (!written) CopyReason(png_detail::DescribePngError(errors), error, errorSize);
   return written;
 }
 
@@ -94,7 +94,7 @@ bool EncodeIndexedPngWith(const PngCompression& compression, const std::uint8_t*
   try {
     return Encode(compression, pixels, width, height, take, state, error, errorSize);
   } catch (...) {
-    Say("out of memory", error, errorSize);
+    CopyReason("out of memory", error, errorSize);
     return false;
   }
 }

@@ -12,6 +12,7 @@
 #include "host/picture_scaling.h"
 #include "host/video/ffmpeg/palette_planes.h"
 #include "host/video/gif_timing.h"
+#include "host/video/video_format.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -34,13 +35,13 @@ struct FormatChoice {
 
 FormatChoice ChoiceFor(VideoFormat format) {
   switch (format) {
-    case VideoFormat::kMp4:
+    case VideoFormat::Mp4:
       return {"mp4", "libx264", AV_PIX_FMT_YUV420P, {1, kFramesPerSecond}};
-    case VideoFormat::kWebm:
+    case VideoFormat::Webm:
       return {"webm", "libvpx-vp9", AV_PIX_FMT_YUV420P, {1, kFramesPerSecond}};
-    case VideoFormat::kMkv:
+    case VideoFormat::Mkv:
       return {"matroska", "ffv1", AV_PIX_FMT_BGR0, {1, kFramesPerSecond}};
-    case VideoFormat::kGif:
+    case VideoFormat::Gif:
       return {"gif", "gif", AV_PIX_FMT_PAL8, {1, kGifTicksPerSecond}};
   }
   return {};
@@ -96,33 +97,46 @@ int EncoderThreads() {
   return std::clamp(count, 1, 8);
 }
 
+// Above 1920 x 1440 the encoders' pictures in flight would take more memory
+// than a video is worth: they are held to a few.
+constexpr long long kLargePicturePixels = 1920LL * 1440;
+
 // The settings that make each encoder fit its use: H.264 fast enough for
 // more than real time on two cores and close to exact on these flat colours,
 // VP9 likewise, FFV1 in its sliced form that uses every core.
 void SetEncoderOptions(VideoFormat format, AVCodecContext& codec, Options& options) {
   codec.thread_count = EncoderThreads();
+  const bool large = static_cast<long long>(codec.width) * codec.height > kLargePicturePixels;
   switch (format) {
-    case VideoFormat::kMp4:
+    case VideoFormat::Mp4:
       options.Set("preset", "veryfast");
       options.Set("crf", "12");
       options.Set("profile", "high");
+      // x264 holds some twenty pictures in flight (its look-ahead, its
+      // B-frames and one a thread), each with planes of some five times the
+      // picture's size: 1.6 GB at 3840 x 2880. A large picture is shared by
+      // the threads instead, with a short look-ahead and no B-frames.
+      if (large) options.Set("x264-params", "sliced-threads=1:rc-lookahead=3:bframes=0");
       break;
-    case VideoFormat::kWebm:
+    case VideoFormat::Webm:
       codec.bit_rate = 0;
       options.Set("deadline", "realtime");
       options.Set("cpu-used", "8");
       options.Set("row-mt", "1");
       options.Set("crf", "20");
+      // VP9 looks 25 pictures ahead, 1.4 GB at 3840 x 2880; a large picture
+      // is encoded as it comes.
+      if (large) options.Set("lag-in-frames", "0");
       break;
-    case VideoFormat::kMkv:
+    case VideoFormat::Mkv:
       options.Set("level", "3");
       options.Set("slices", "4");
       options.Set("slicecrc", "1");
       break;
-    case VideoFormat::kGif:
+    case VideoFormat::Gif:
       break;
   }
-  if (format == VideoFormat::kMp4 || format == VideoFormat::kWebm) {
+  if (format == VideoFormat::Mp4 || format == VideoFormat::Webm) {
     codec.color_primaries = AVCOL_PRI_BT709;
     codec.color_trc = AVCOL_TRC_BT709;
     codec.colorspace = AVCOL_SPC_BT709;
@@ -133,12 +147,12 @@ void SetEncoderOptions(VideoFormat format, AVCodecContext& codec, Options& optio
 }  // namespace
 
 struct FfmpegVideo::Streams {
-  explicit Streams(const VideoSettings& chosen)
-      : settings(chosen),
-        scaler(chosen.size.width, chosen.size.height),
-        choice(ChoiceFor(chosen.format)),
+  explicit Streams(const VideoModuleSettings& chosen)
+      : settings{chosen.path, static_cast<VideoFormat>(chosen.format), VideoSize{chosen.width, chosen.height}},
+        scaler(settings.size.width, settings.size.height),
+        choice(ChoiceFor(settings.format)),
         palette(IndexedPalette()) {
-    indices.resize(static_cast<std::size_t>(chosen.size.width) * static_cast<std::size_t>(chosen.size.height));
+    indices.resize(static_cast<std::size_t>(settings.size.width) * static_cast<std::size_t>(settings.size.height));
   }
 
   bool Open(const std::string& file, std::string& error);
@@ -149,7 +163,12 @@ struct FfmpegVideo::Streams {
   bool EncodeIndices(std::int64_t pts, std::string& error);
   bool Drain(std::string& error);
 
-  VideoSettings settings;
+  // What the video is, as the program asked for it.
+  struct Settings {
+    std::string path;
+    VideoFormat format;
+    VideoSize size;
+  } settings;
   PictureScaler scaler;
   FormatChoice choice;
   std::vector<std::uint8_t> indices;
@@ -190,7 +209,7 @@ bool FfmpegVideo::Streams::Open(const std::string& file, std::string& error) {
   codec->pix_fmt = choice.pixels;
   codec->time_base = choice.timeBase;
   codec->sample_aspect_ratio = {1, 1};
-  if (settings.format != VideoFormat::kGif) codec->framerate = {kFramesPerSecond, 1};
+  if (settings.format != VideoFormat::Gif) codec->framerate = {kFramesPerSecond, 1};
   if ((format->oformat->flags & AVFMT_GLOBALHEADER) != 0) codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   Options encoderOptions;
   SetEncoderOptions(settings.format, *codec, encoderOptions);
@@ -201,7 +220,7 @@ bool FfmpegVideo::Streams::Open(const std::string& file, std::string& error) {
   if (code < 0) return Fail("stream parameters", code, error);
   stream->time_base = codec->time_base;
   stream->sample_aspect_ratio = codec->sample_aspect_ratio;
-  if (settings.format != VideoFormat::kGif) {
+  if (settings.format != VideoFormat::Gif) {
     stream->avg_frame_rate = {kFramesPerSecond, 1};
     stream->r_frame_rate = {kFramesPerSecond, 1};
   }
@@ -219,8 +238,15 @@ bool FfmpegVideo::Streams::Open(const std::string& file, std::string& error) {
   code = avio_open(&format->pb, url.c_str(), AVIO_FLAG_WRITE);
   if (code < 0) return Fail("opening", code, error);
   Options muxerOptions;
-  // The index first, so that a browser can start playing before the end.
-  if (settings.format == VideoFormat::kMp4) muxerOptions.Set("movflags", "+faststart");
+  if (settings.format == VideoFormat::Mp4) {
+    // Fragments of at most a second, each with its own index, so that the
+    // muxer holds one second's index at a time, not one that grows with every
+    // frame of a long run. The header and the index of the fragments, put at
+    // the start once the file is done, let a browser know the whole length
+    // and start playing before the end.
+    muxerOptions.Set("movflags", "+frag_keyframe+empty_moov+default_base_moof+global_sidx");
+    muxerOptions.Set("frag_duration", "1000000");
+  }
   code = avformat_write_header(format.get(), muxerOptions.Address());
   if (code < 0) return Fail("header", code, error);
   return true;
@@ -258,7 +284,7 @@ bool FfmpegVideo::Streams::Drain(std::string& error) {
   }
 }
 
-std::unique_ptr<FfmpegVideo> FfmpegVideo::Open(const VideoSettings& settings, const std::string& file,
+std::unique_ptr<FfmpegVideo> FfmpegVideo::Open(const VideoModuleSettings& settings, const std::string& file,
                                                std::string& error) {
   // The libraries' own chatter (encoder banners, statistics) stays off the
   // terminal; what goes wrong comes back as an error code and our message.
@@ -273,14 +299,14 @@ FfmpegVideo::~FfmpegVideo() = default;
 
 long long FfmpegVideo::PicturesAdded() const { return streams_->added; }
 
-bool FfmpegVideo::AddPicture(const ScreenPicture& picture, std::string& error) {
+bool FfmpegVideo::AddPicture(const std::uint8_t* picture, std::string& error) {
   Streams& s = *streams_;
   if (s.lost) {
     error = "the video " + s.settings.path + " is lost";
     return false;
   }
   bool written = true;
-  if (s.settings.format == VideoFormat::kGif) {
+  if (s.settings.format == VideoFormat::Gif) {
     // The held picture goes out before the new one may take its place.
     const GifTiming::Step step = s.gifTiming.Add(s.added);
     if (step.showHeld) written = s.EncodeIndices(step.heldStartCs, error);
@@ -308,7 +334,7 @@ bool FfmpegVideo::Finish(std::string& error) {
     error = "no picture for the video " + s.settings.path + ": the run ended before its first frame";
     return false;
   }
-  if (s.settings.format == VideoFormat::kGif) {
+  if (s.settings.format == VideoFormat::Gif) {
     const GifTiming::Ending ending = s.gifTiming.End(s.added);
     if (ending.showHeld && !s.EncodeIndices(ending.heldStartCs, error)) return false;
     // The muxer shows the last picture for as long as this says.

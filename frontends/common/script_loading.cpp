@@ -1,0 +1,25 @@
+#include "frontends/common/script_loading.h"
+
+#include "host/headless/script_file.h"
+#include "host/quoted_text.h"
+
+namespace replay {
+
+bool LoadScript(const std::string& file, std::vector<platform::ScriptEvent>& events, std::string& refusal) {
+  // Parsed as it is read: no more of the text is held than a chunk.
+  platform::ScriptParser parser;
+  std::string error;
+  if (!platform::ReadScriptFile(file, parser, error)) {
+    refusal = "kelmorandite-replay: " + error;
+    return false;
+  }
+  try {
+    events = parser.Finish();
+  } catch (const platform::ScriptError& bad) {
+    refusal = "kelmorandite-replay: " + platform::Escaped(file) + ", " + bad.what();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace replay
