@@ -1,5 +1,6 @@
 #include "host/headless/png_writer.h"
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,20 @@ const PngModuleEntries* PngModule(std::string& error) {
   return module.Entries(error);
 }
 
+// Every byte below 16, eight bytes at a time: a picture after every frame
+// pays this for each.
+bool AllColourIndices(const std::uint8_t* pixels, std::size_t count) {
+  std::uint64_t any = 0;
+  std::size_t at = 0;
+  for (; at + 8 <= count; at += 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, pixels + at, 8);
+    any |= eight;
+  }
+  for (; at < count; ++at) any |= pixels[at];
+  return (any & 0xF0F0F0F0F0F0F0F0u) == 0;
+}
+
 bool AppendBytes(void* sink, const std::uint8_t* bytes, std::size_t count) {
   auto* const png = static_cast<std::vector<std::uint8_t>*>(sink);
   try {
@@ -60,11 +75,14 @@ bool EncodeIndexedPng(const std::uint8_t* pixels, int width, int height, std::ve
     return false;
   }
   const auto rowPixels = static_cast<std::size_t>(width);
-  for (std::size_t at = 0; at < rowPixels * static_cast<std::size_t>(height); ++at) {
-    if (pixels[at] > kMaxIndex) {
-      error = "pixel (" + std::to_string(at % rowPixels) + ", " + std::to_string(at / rowPixels) + ") holds " +
-              std::to_string(pixels[at]) + ", not a colour index 0 to 15";
-      return false;
+  const std::size_t count = rowPixels * static_cast<std::size_t>(height);
+  if (!AllColourIndices(pixels, count)) {
+    for (std::size_t at = 0; at < count; ++at) {
+      if (pixels[at] > kMaxIndex) {
+        error = "pixel (" + std::to_string(at % rowPixels) + ", " + std::to_string(at / rowPixels) + ") holds " +
+                std::to_string(pixels[at]) + ", not a colour index 0 to 15";
+        return false;
+      }
     }
   }
   const PngModuleEntries* const module = PngModule(error);
