@@ -1,8 +1,5 @@
 // How long a program takes from its start to its first picture on the X
-// server: first_picture COMMAND... starts the command and looks at the
-// screen's upper half every millisecond until a pixel of the help screen's
-// light grey (0xAAAAAA) is there, prints the milliseconds and ends the
-// command. For tools/measure_window_start.sh; speed is measured there.
+// server, for tools/measure_window_start.sh: speed is measured there.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -33,6 +30,9 @@ bool ShowsLightGrey(Display* display, int width, int height) {
 
 }  // namespace
 
+// first_picture COMMAND... starts the command and looks at the screen's
+// upper half every millisecond until a pixel of the help screen's light
+// grey (0xAAAAAA) is there, prints the milliseconds and ends the command.
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s COMMAND...\n", argv[0]);

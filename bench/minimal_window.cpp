@@ -1,10 +1,11 @@
 // The yardstick of the window's start: the least an SDL2 program does to show
 // a picture as the viewer's first one is shown, a 1280 x 960 window and one
-// filled surface painted by the processor. It shows the help screen's light
-// grey and waits to be closed. bench/first_picture.cpp times it.
+// filled surface painted by the processor.
 
 #include <SDL.h>
 
+// It shows the help screen's light grey and waits to be closed;
+// bench/first_picture.cpp times it.
 int main() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;

@@ -1,7 +1,6 @@
 // Reading a recorded script of 10 million events, the most a script may
 // hold, from its file into events: a recording's mix of mouse motion and
-// keys, about 19 bytes a line. bytes/event: the events' storage; the time
-// an event is one over items_per_second.
+// keys, about 19 bytes a line.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -33,6 +32,8 @@ std::string RecordingText(std::size_t events) {
   return text;
 }
 
+// bytes/event: the events' storage; the time an event is one over
+// items_per_second.
 void BM_ReadScriptOfTenMillionEvents(benchmark::State& state) {
   std::string folder = (std::filesystem::temp_directory_path() / "kelmorandite-bench-XXXXXX").string();
   if (::mkdtemp(folder.data()) == nullptr) {

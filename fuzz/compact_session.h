@@ -1,8 +1,6 @@
 #pragma once
-// The whole-run target's input: a compact encoding of a session, in which
-// each operation of one to four bytes stands for a stretch of use (a drag
-// over many frames, a key typed again and again, minutes of looking on), so
-// that short inputs, which the fuzzer favours, drive long sessions.
+// The whole-run target's input: a compact encoding of a session, so that the
+// short inputs the fuzzer favours drive long sessions.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +11,11 @@
 
 namespace fuzz {
 
+// The whole-run target's input: a compact encoding of a session, in which
+// each operation of one to four bytes stands for a stretch of use (a drag
+// over many frames, a key typed again and again, minutes of looking on), so
+// that short inputs, which the fuzzer favours, drive long sessions.
+//
 // The longest session an input may make, in page copies: the intro, the
 // viewer at length with every object and mode, and the credits.
 inline constexpr std::uint64_t kSessionFrameLimit = 6000;

@@ -1,7 +1,5 @@
-// A whole run of the program, its session decoded from the fuzzer's bytes
-// (compact_session.h): keys, drags, motion up to the 16-bit limits and F1
-// over up to some thousands of page copies. The run must end normally
-// (status 0, in text mode) or reach the session's end.
+// A whole run of the program, its session decoded from the fuzzer's bytes;
+// it must end normally or reach the session's end.
 
 #include <string>
 #include <utility>
@@ -29,6 +27,10 @@ bool IsModeText(const std::string& text) {
 
 }  // namespace
 
+// A whole run of the program, its session decoded from the fuzzer's bytes
+// (compact_session.h): keys, drags, motion up to the 16-bit limits and F1
+// over up to some thousands of page copies. The run must end normally
+// (status 0, in text mode) or reach the session's end.
 int WholeRunInput(const std::uint8_t* data, std::size_t size) {
   CompactSession session = DecodeSession(data, size);
   const app::ScriptedRunLimits limits{session.pageCopies, std::nullopt};

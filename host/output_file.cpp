@@ -227,7 +227,11 @@ bool OutputFile::OpenTemporary(const std::string& folder, std::string& error) {
   if (!S_ISDIR(status.st_mode)) return Refuse(ENOTDIR, error);
   folderId_ = IdOf(status);
 
-  const std::string ownStem = "." + name_.substr(0, kTemporaryNamePrefix) + ".";
+  // Built by appending: GCC 12 at -O3 takes "literal" + temporary for an
+  // overlapping copy and warns (-Wrestrict) where there is none.
+  std::string ownStem = ".";
+  ownStem.append(name_, 0, kTemporaryNamePrefix);
+  ownStem += '.';
   RemoveStaleTemporaries(folder_, ownStem);
   const std::string stem = folder_ + "/" + ownStem + std::to_string(CurrentProcessId());
   for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {

@@ -1,4 +1,16 @@
 #pragma once
+// A file the program writes, which appears whole or not at all: a failed run
+// leaves the file that was there before, or nothing.
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
 // A file the program writes, which appears whole or not at all. The bytes go
 // to a temporary file beside the destination, created exclusively and without
 // following a link, and the temporary takes the destination's name only once
@@ -15,16 +27,6 @@
 // A writer that opens the file by a name and seeks in it (a muxer going back
 // to write its header) is handed the file by OpenForWriter: this object still
 // makes the temporary, finishes it and gives it its name.
-
-#include <sys/stat.h>
-#include <sys/types.h>
-
-#include <functional>
-#include <string>
-#include <string_view>
-
-namespace platform {
-
 class OutputFile {
  public:
   OutputFile() = default;

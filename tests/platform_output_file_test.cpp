@@ -1,7 +1,5 @@
-// Output files appear whole or not at all, replace what was there only when
-// complete, write through to what a descriptor's name leads to, take new
-// numbered names without following a link, and hand a writer that seeks a
-// file of its own.
+// Output files appear whole or not at all and never take what they did not
+// make.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,4 @@
-// The headless runner loses no output and reports no failure as success: a
-// full device, a file system that fills, a reader that goes away, shots that
-// never come, two outputs in one file, scripts it cannot or should not read,
-// repeated options, and a stop signal in the middle of a run. Checked on the
-// real binary.
+// The headless runner loses no output and reports no failure as success.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,4 @@
-// The runner's videos, read back with Debian's ffmpeg: the lossless one holds
-// every shown picture exactly, the lossy ones come close to every one at 60
-// frames a second, the GIF keeps the 16 colours with delays a browser
-// honours; and a video that cannot be written is refused before the run, or
-// ends it with status 4 and no file under its name.
+// The runner's videos, read back with Debian's ffmpeg.
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -1,7 +1,4 @@
-// Ctrl+F12's video, with the clock handed in: frames follow the clock, not
-// the pictures; every frame is in the file or counted as lost; names are
-// new, never through a link; a folder that takes no file is told and the
-// window goes on.
+// Ctrl+F12's video, with the clock handed in.
 
 #include <gtest/gtest.h>
 

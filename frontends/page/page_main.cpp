@@ -1,7 +1,4 @@
-// The demo in a web page. The page starts it with the command tail as its
-// one argument, or, when its replay hook asks for a replay, with the headless
-// runner's options: a script run without the mouse and keyboard, shown on
-// the page as fast as it goes, its per-frame hashes handed to the page.
+// The demo in a web page, or a scripted run for the page's replay hook.
 
 #include <cstdio>
 #include <string>
@@ -69,6 +66,10 @@ int ReplayInPage(const std::vector<std::string>& arguments) {
 
 }  // namespace
 
+// The demo in a web page. The page starts it with the command tail as its
+// one argument, or, when its replay hook asks for a replay, with the headless
+// runner's options: a script run without the mouse and keyboard, shown on
+// the page as fast as it goes, its per-frame hashes handed to the page.
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const int status = platform::web::PageAsksForReplay()

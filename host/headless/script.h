@@ -1,12 +1,6 @@
 #pragma once
-// Input scripts of the headless runner. One event a line:
-//   FRAME key NAME                  types a key
-//   FRAME mouse DX DY BUTTONS       adds motion in mickeys, holds the buttons
-//   FRAME end HOW                   ends the run as a recorded session ended:
-//                                   HOW is closed (the window's close button),
-//                                   sigint, sigterm or sighup; nothing follows
-// FRAME counts page copies: the event takes effect once the program has made
-// that many (0: before it starts). Blank lines and # comments are allowed.
+// Input scripts of the headless runner: keys, mouse motion and a recorded
+// session's end, each at the page copy it belongs to.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +14,15 @@
 
 namespace platform {
 
+// One event a line:
+//   FRAME key NAME                  types a key
+//   FRAME mouse DX DY BUTTONS       adds motion in mickeys, holds the buttons
+//   FRAME end HOW                   ends the run as a recorded session ended:
+//                                   HOW is closed (the window's close button),
+//                                   sigint, sigterm or sighup; nothing follows
+// FRAME counts page copies: the event takes effect once the program has made
+// that many (0: before it starts). Blank lines and # comments are allowed.
+//
 // One event, in 16 bytes: a recording of a day and a night holds some 5
 // million. The frame takes 48 bits (a larger one, which no script may name,
 // is held as the largest), the kind, the buttons and the end's signal the

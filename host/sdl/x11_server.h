@@ -1,8 +1,6 @@
 #pragma once
-// What the X server says of itself that decides how the window starts: the
-// questions are put through the X library SDL itself loads, so the program
-// links no X library of its own. Each answer is nullopt where there is no X
-// server to ask.
+// What the X server says of itself that decides how the window starts,
+// asked through the X library SDL itself loads: the program links none.
 
 #include <SDL.h>
 
@@ -10,6 +8,8 @@
 
 namespace platform::sdl {
 
+// Each answer is nullopt where there is no X server to ask.
+//
 // Whether the X server of $DISPLAY lets OpenGL draw on a graphics card
 // (DRI2 or DRI3). Without either, OpenGL can only be emulated on the
 // processor. Asked on a connection of its own, before SDL starts.

@@ -1,14 +1,6 @@
 #pragma once
-// A video of screen pictures, one frame per picture at the EGA's 60 Hz,
-// each scaled to 4:3 by nearest neighbour and coloured with the 16 default
-// colours; written by FFmpeg's encoders and muxers. The file appears under
-// its name only once it is complete: until then it is a platform::OutputFile's
-// hidden temporary beside it, removed again if the video cannot be finished.
-//
-// FFmpeg's libraries bring some 130 more shared libraries with them, which
-// would take a run of the headless runner from 4 ms to 50 ms even when it
-// writes no video; so the encoder lives in a module of its own, loaded by
-// the first Open.
+// A video of screen pictures, one 60 Hz frame each, written by FFmpeg in a
+// module of its own that the first video loads.
 
 #include <memory>
 #include <string>
@@ -19,6 +11,16 @@
 
 namespace platform::video {
 
+// A video of screen pictures, one frame per picture at the EGA's 60 Hz,
+// each scaled to 4:3 by nearest neighbour and coloured with the 16 default
+// colours; written by FFmpeg's encoders and muxers. The file appears under
+// its name only once it is complete: until then it is a platform::OutputFile's
+// hidden temporary beside it, removed again if the video cannot be finished.
+//
+// FFmpeg's libraries bring some 130 more shared libraries with them, which
+// would take a run of the headless runner from 4 ms to 50 ms even when it
+// writes no video; so the encoder lives in a module of its own, loaded by
+// the first Open.
 struct VideoSettings {
   std::string path;
   VideoFormat format = VideoFormat::Mp4;

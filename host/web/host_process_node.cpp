@@ -1,8 +1,4 @@
-// The host's process under node, for the runner built for the browser: the
-// toolchain's getpid answers a fixed 42 and its geteuid 0, and node's own
-// signal handlers (frontends/runner/node_launcher.js) note a stop signal in a
-// shared word that the run, on its worker thread, reads between page copies.
-// In a browser there is no process: the fixed stand-ins serve.
+// The host's process under node, for the runner built for the browser.
 
 #include <emscripten.h>
 #include <emscripten/em_js.h>
@@ -49,6 +45,11 @@ EM_JS(int, NodeStopSignal, (), {
 
 namespace platform {
 
+// The host's process under node, for the runner built for the browser: the
+// toolchain's getpid answers a fixed 42 and its geteuid 0, and node's own
+// signal handlers (frontends/runner/node_launcher.js) note a stop signal in a
+// shared word that the run, on its worker thread, reads between page copies.
+// In a browser there is no process: the fixed stand-ins serve.
 int CurrentProcessId() { return NodeProcessId(); }
 
 bool ProcessRuns(int processId) { return processId <= 0 || NodeProcessRuns(processId) != 0; }
