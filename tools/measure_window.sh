@@ -21,14 +21,7 @@ ticks=$(getconf CLK_TCK)
 source "$(dirname "$0")/virtual_screen.sh"
 choose_cores
 work=$(mktemp -d)
-viewer_pid=""
-cleanup() {
-  [ -n "$viewer_pid" ] && kill "$viewer_pid" 2>/dev/null
-  stop_virtual_screen
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'end_measurement "$work"' EXIT
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
@@ -37,21 +30,21 @@ measure() {
   local viewer=$1 screen=$2 before after
   start_virtual_screen "$work" "$server_core" "$screen"
   KELMORANDITE_HZ=60 "$viewer" : >/dev/null 2>&1 &
-  viewer_pid=$!
+  program_pid=$!
   timeout 10 xdotool search --sync --onlyvisible --name '^Kelmorandite' >/dev/null
   sleep 1
-  taskset -a -p -c "$program_core" "$viewer_pid" >/dev/null
+  taskset -a -p -c "$program_core" "$program_pid" >/dev/null
   xdotool key space # ends the help screen; the carpet is the first object
   sleep 2
-  before=$(cpu_ticks "$viewer_pid")
+  before=$(cpu_ticks "$program_pid")
   sleep "$seconds"
-  after=$(cpu_ticks "$viewer_pid")
+  after=$(cpu_ticks "$program_pid")
   echo "$(echo "($after - $before) * 100 / $ticks / $seconds" | bc -l)" \
-    "$(awk '/^VmRSS/ { print $2 }' "/proc/$viewer_pid/status")" \
-    "$(awk '/^Threads/ { print $2 }' "/proc/$viewer_pid/status")"
-  kill "$viewer_pid"
-  wait "$viewer_pid" 2>/dev/null || true
-  viewer_pid=""
+    "$(awk '/^VmRSS/ { print $2 }' "/proc/$program_pid/status")" \
+    "$(awk '/^Threads/ { print $2 }' "/proc/$program_pid/status")"
+  kill "$program_pid"
+  wait "$program_pid" 2>/dev/null || true
+  program_pid=""
   stop_virtual_screen
 }
 

@@ -32,3 +32,13 @@ choose_cores() {
   local last=$(($(nproc) - 1))
   read -r program_core server_core <<<"${KEL_CORES:-$last $((last > 0 ? last - 1 : 0))}"
 }
+
+# The program measured, while it runs; end_measurement FOLDER stops it and
+# the X server and removes FOLDER (for an EXIT trap).
+program_pid=""
+end_measurement() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+  stop_virtual_screen
+  wait 2>/dev/null
+  rm -rf "$1"
+}
