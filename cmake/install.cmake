@@ -54,10 +54,17 @@ if(TARGET kelmorandite)
       COMMENT "Compressing the manual page ${page}(6)")
     list(APPEND kel_man_pages ${kel_generated}/man/${page}.6.gz)
   endforeach()
+  # Debian's changelog of the package, beside its copyright.
+  configure_file(${PROJECT_SOURCE_DIR}/share/changelog.in ${kel_generated}/doc/changelog @ONLY)
+  add_custom_command(
+    OUTPUT ${kel_generated}/doc/changelog.gz
+    COMMAND gzip -9 -n -c ${kel_generated}/doc/changelog > ${kel_generated}/doc/changelog.gz
+    DEPENDS ${kel_generated}/doc/changelog
+    COMMENT "Compressing the changelog")
   configure_file(${PROJECT_SOURCE_DIR}/share/org.example.kelmorandite.metainfo.xml.in
                  ${kel_generated}/org.example.kelmorandite.metainfo.xml @ONLY)
 
-  add_custom_target(kelmorandite_desktop_files DEPENDS ${kel_icons} ${kel_man_pages})
+  add_custom_target(kelmorandite_desktop_files DEPENDS ${kel_icons} ${kel_man_pages} ${kel_generated}/doc/changelog.gz)
   add_dependencies(kelmorandite kelmorandite_desktop_files kelmorandite-replay)
 
   install(FILES ${PROJECT_SOURCE_DIR}/share/org.example.kelmorandite.desktop
@@ -69,6 +76,8 @@ if(TARGET kelmorandite)
             RENAME kelmorandite.png)
   endforeach()
   install(FILES ${kel_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-  # Debian keeps a package's licence as doc/PACKAGE/copyright.
+  # Debian keeps a package's licence as doc/PACKAGE/copyright and its history
+  # as doc/PACKAGE/changelog.gz.
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+  install(FILES ${kel_generated}/doc/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()

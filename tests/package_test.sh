@@ -14,7 +14,7 @@ build=$(realpath "${1:?$usage}")
 version=${2:?$usage}
 architecture=${3:-$(dpkg --print-architecture)}
 emulator=("${@:4}")
-tools=(cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli man identify readelf "${emulator[@]:0:1}")
+tools=(cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli man identify readelf lintian "${emulator[@]:0:1}")
 for tool in "${tools[@]}"; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "SKIP: $tool is not installed (tools/packages.sh lists what the tests need)"
@@ -37,6 +37,18 @@ for library in libsdl2-2.0-0 libpng16-16 libstdc++6 libc6; do
   [[ "$depends" == *"$library "* ]] || fail "the package does not depend on $library: $depends"
 done
 pass "$(basename "$deb") depends on $depends"
+
+# Debian's own checks of the package: nothing they call an error or a warning.
+lintian --fail-on error,warning --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 ||
+  { cat "$work/lintian.log"; fail "lintian finds fault with $(basename "$deb")"; }
+pass "lintian reports no error and no warning"
+
+# Without maintainer scripts, `apt remove` leaves nothing on dpkg's books: a
+# postrm alone would keep the package as removed but not purged ("rc").
+control=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -v '^$' | sort | tr '\n' ' ')
+[ "$control" = "control md5sums " ] || fail "the package has more than its control and md5sums: $control"
+[ -z "$(dpkg-deb -f "$deb" Conffiles)" ] || fail "the package has conffiles"
+pass "the package has no maintainer scripts: apt remove leaves nothing behind"
 
 root=$work/root
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x failed"
