@@ -111,6 +111,23 @@ for page in kelmorandite kelmorandite-replay; do
 done
 pass "man shows both manual pages without a warning"
 
+# Each option the runner's usage names is told in its --help, and each that
+# --help names is in the manual page; so is each environment variable of the
+# viewer's --help.
+page_text() { LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$root/usr/share/man/man6/$1.6.gz"; }
+replay_help=$(run "$root/usr/bin/kelmorandite-replay" --help) || fail "kelmorandite-replay --help failed"
+replay_page=$(page_text kelmorandite-replay)
+for option in $(grep -oE -- '--[a-z-]+' <<<"$replay_help" | sort -u); do
+  case $option in --help | --version) ;; *) grep -qE -- "^  $option " <<<"$replay_help" || fail "--help does not say what $option does" ;; esac
+  [[ "$replay_page" == *"$option"* ]] || fail "kelmorandite-replay(6) never mentions $option"
+done
+viewer_help=$(run "$root/usr/bin/kelmorandite" --help) || fail "kelmorandite --help failed"
+viewer_page=$(page_text kelmorandite)
+for variable in $(grep -oE 'KELMORANDITE_[A-Z_]+' <<<"$viewer_help" | sort -u); do
+  [[ "$viewer_page" == *"$variable"* ]] || fail "kelmorandite(6) never mentions $variable"
+done
+pass "the manual pages tell every option and environment variable that --help names"
+
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "cmake --install failed"; }
 answer=$(run "$work/prefix/bin/kelmorandite" --version) || fail "the program installed with cmake --install does not start"
 [ "$answer" = "kelmorandite $version" ] || fail "installed with cmake --install, --version says \"$answer\""
