@@ -29,18 +29,21 @@ if(TARGET kelmorandite)
 
   set(kel_generated ${CMAKE_BINARY_DIR}/generated)
   set(kel_icon_sizes 48 64 128 256)
-  set(kel_icon_arguments)
+  # The window hands the desktop the same icons, built into the viewer.
+  set(kel_icon_source ${kel_generated}/viewer_icons.cpp)
+  set(kel_icon_arguments --source ${kel_icon_source})
   set(kel_icons)
   foreach(size ${kel_icon_sizes})
     list(APPEND kel_icon_arguments ${size} ${kel_generated}/icons/kelmorandite-${size}.png)
     list(APPEND kel_icons ${kel_generated}/icons/kelmorandite-${size}.png)
   endforeach()
   add_custom_command(
-    OUTPUT ${kel_icons}
+    OUTPUT ${kel_icons} ${kel_icon_source}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${kel_generated}/icons
     COMMAND make_icon ${kel_icon_arguments}
     DEPENDS make_icon
     COMMENT "Making the desktop icons from the first picture of the carpet")
+  target_sources(kelmorandite PRIVATE ${kel_icon_source})
 
   # The manual pages carry the project's version; installed compressed, as
   # Debian's man expects them.

@@ -75,7 +75,8 @@ bool VsyncFits(double frameRateHz) {
 
 }  // namespace
 
-SdlBackend::SdlBackend(double frameRateHz, CountingMouseDriver& mouse, const StopSignals* stopSignals)
+SdlBackend::SdlBackend(double frameRateHz, CountingMouseDriver& mouse, const StopSignals* stopSignals,
+                       std::span<const WindowIcon> icons)
     : probed_(ProbeRendererInChild()),
       pacer_(frameRateHz),
       mouse_(mouse),
@@ -86,10 +87,15 @@ SdlBackend::SdlBackend(double frameRateHz, CountingMouseDriver& mouse, const Sto
   SDL_Rect desktop{0, 0, kShownWidth, kShownHeight};
   if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) desktop = SDL_Rect{0, 0, kShownWidth, kShownHeight};
   const int scale = OpeningScale(desktop.w, desktop.h);
-  window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kShownWidth * scale,
-                                 kShownHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kShownWidth * scale,
+                                 kShownHeight * scale,
+                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
   if (!window_) ThrowSdlError("SDL_CreateWindow");
+  // SDL moves the window back to its first position when it sets the least
+  // size: done while the window is hidden, before the window manager places it.
   SDL_SetWindowMinimumSize(window_.get(), kMinimumWindowWidth, kMinimumWindowHeight);
+  PrepareForDesktop(window_.get(), icons);
+  SDL_ShowWindow(window_.get());
   FitFrameOnDesktop(desktop, scale);
   shownTitle_ = kTitle;
 
@@ -103,7 +109,7 @@ SdlBackend::SdlBackend(double frameRateHz, CountingMouseDriver& mouse, const Sto
 // The desktop's usable area holds the window with its frame: the window
 // manager's title bar and borders are known only once the window is up, so
 // a window that would stand partly off the desktop with them is made a
-// whole step smaller and centred again.
+// whole step smaller and shown again, for the window manager to place anew.
 void SdlBackend::FitFrameOnDesktop(const SDL_Rect& desktop, int scale) {
   int top = 0, left = 0, bottom = 0, right = 0;
   const Clock::time_point giveUp = Clock::now() + kFrameWaitMs;
@@ -119,9 +125,9 @@ void SdlBackend::FitFrameOnDesktop(const SDL_Rect& desktop, int scale) {
   if (fitting >= scale) return;
   const int width = kShownWidth * fitting;
   const int height = kShownHeight * fitting;
+  SDL_HideWindow(window_.get());
   SDL_SetWindowSize(window_.get(), width, height);
-  SDL_SetWindowPosition(window_.get(), desktop.x + left + (desktop.w - left - right - width) / 2,
-                        desktop.y + top + (desktop.h - top - bottom - height) / 2);
+  SDL_ShowWindow(window_.get());
 }
 
 // A graphics card scales the small texture for nothing. Without one (SDL's

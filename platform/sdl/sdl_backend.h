@@ -10,6 +10,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "platform/backend.h"
@@ -18,6 +19,7 @@
 #include "platform/mouse_driver.h"
 #include "platform/palette.h"
 #include "platform/screen_picture.h"
+#include "platform/sdl/desktop_hints.h"
 #include "platform/sdl/frame_pacer.h"
 #include "platform/sdl/key_translation.h"
 #include "platform/sdl/picture_fit.h"
@@ -35,9 +37,11 @@ class SdlBackend final : public Backend {
   static constexpr const char* kTitle = "Kelmorandite";
   static constexpr std::chrono::seconds kTitleMessageTime{3};
 
-  // Opens the window (throws SdlError when it cannot). The mouse is fed from
-  // the window; `stopSignals`, when given, are looked at by every pump.
-  SdlBackend(double frameRateHz, CountingMouseDriver& mouse, const StopSignals* stopSignals);
+  // Opens the window (throws SdlError when it cannot), with `icons` for the
+  // desktop to show. The mouse is fed from the window; `stopSignals`, when
+  // given, are looked at by every pump.
+  SdlBackend(double frameRateHz, CountingMouseDriver& mouse, const StopSignals* stopSignals,
+             std::span<const WindowIcon> icons = {});
   ~SdlBackend() override;
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
