@@ -11,6 +11,7 @@
 set -u
 usage="usage: package_test.sh BUILD_DIR VERSION [ARCHITECTURE [EMULATOR...]]"
 build=$(realpath "${1:?$usage}")
+pictures=$(realpath "$(dirname "$0")/../docs/pictures")
 version=${2:?$usage}
 architecture=${3:-$(dpkg --print-architecture)}
 emulator=("${@:4}")
@@ -91,7 +92,15 @@ desktop-file-validate "$root"/usr/share/applications/*.desktop || fail "desktop-
 grep -qx 'Exec=kelmorandite' "$root"/usr/share/applications/*.desktop || fail "the desktop entry does not start kelmorandite"
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml >"$work/appstream.log" 2>&1 ||
   { cat "$work/appstream.log"; fail "appstreamcli validate"; }
-pass "the desktop entry and the AppStream metadata validate"
+# The screenshots are the README's pictures, published under the homepage.
+metainfo=$(cat "$root"/usr/share/metainfo/*.metainfo.xml)
+shots=$(grep -oE '<image type="source"[^>]*>[^<]+' <<<"$metainfo" | sed 's/.*>//')
+[ -n "$shots" ] || fail "the AppStream metadata has no screenshots"
+for url in $shots; do
+  [[ "$url" == https://example.org/kelmorandite/pictures/* ]] || fail "screenshot $url is not under the homepage"
+  [ -f "$pictures/${url##*/}" ] || fail "screenshot $url is none of the README's pictures"
+done
+pass "the desktop entry and the AppStream metadata validate; the screenshots are the README's pictures"
 
 for size in 48 64 128 256; do
   icon=$root/usr/share/icons/hicolor/${size}x${size}/apps/kelmorandite.png
