@@ -29,18 +29,21 @@ if(TARGET kelmorandite)
 
   set(kel_generated ${CMAKE_BINARY_DIR}/generated)
   set(kel_icon_sizes 48 64 128 256)
-  set(kel_icon_arguments)
+  # The window hands the desktop the same icons, built into the viewer.
+  set(kel_icon_source ${kel_generated}/viewer_icons.cpp)
+  set(kel_icon_arguments --source ${kel_icon_source})
   set(kel_icons)
   foreach(size ${kel_icon_sizes})
     list(APPEND kel_icon_arguments ${size} ${kel_generated}/icons/kelmorandite-${size}.png)
     list(APPEND kel_icons ${kel_generated}/icons/kelmorandite-${size}.png)
   endforeach()
   add_custom_command(
-    OUTPUT ${kel_icons}
+    OUTPUT ${kel_icons} ${kel_icon_source}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${kel_generated}/icons
     COMMAND make_icon ${kel_icon_arguments}
     DEPENDS make_icon
     COMMENT "Making the desktop icons from the first picture of the carpet")
+  target_sources(kelmorandite PRIVATE ${kel_icon_source})
 
   # The manual pages carry the project's version; installed compressed, as
   # Debian's man expects them.
@@ -54,10 +57,17 @@ if(TARGET kelmorandite)
       COMMENT "Compressing the manual page ${page}(6)")
     list(APPEND kel_man_pages ${kel_generated}/man/${page}.6.gz)
   endforeach()
+  # Debian's changelog of the package, beside its copyright.
+  configure_file(${PROJECT_SOURCE_DIR}/share/changelog.in ${kel_generated}/doc/changelog @ONLY)
+  add_custom_command(
+    OUTPUT ${kel_generated}/doc/changelog.gz
+    COMMAND gzip -9 -n -c ${kel_generated}/doc/changelog > ${kel_generated}/doc/changelog.gz
+    DEPENDS ${kel_generated}/doc/changelog
+    COMMENT "Compressing the changelog")
   configure_file(${PROJECT_SOURCE_DIR}/share/org.example.kelmorandite.metainfo.xml.in
                  ${kel_generated}/org.example.kelmorandite.metainfo.xml @ONLY)
 
-  add_custom_target(kelmorandite_desktop_files DEPENDS ${kel_icons} ${kel_man_pages})
+  add_custom_target(kelmorandite_desktop_files DEPENDS ${kel_icons} ${kel_man_pages} ${kel_generated}/doc/changelog.gz)
   add_dependencies(kelmorandite kelmorandite_desktop_files kelmorandite-replay)
 
   install(FILES ${PROJECT_SOURCE_DIR}/share/org.example.kelmorandite.desktop
@@ -69,6 +79,8 @@ if(TARGET kelmorandite)
             RENAME kelmorandite.png)
   endforeach()
   install(FILES ${kel_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-  # Debian keeps a package's licence as doc/PACKAGE/copyright.
+  # Debian keeps a package's licence as doc/PACKAGE/copyright and its history
+  # as doc/PACKAGE/changelog.gz.
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+  install(FILES ${kel_generated}/doc/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()

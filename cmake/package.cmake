@@ -16,7 +16,10 @@ Includes kelmorandite-replay, which runs scripted sessions without a window.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# Not games: Debian keeps games' programs in /usr/games, which neither root's
+# PATH nor `cmake --install` uses, and the viewer with its scripted runner is
+# at home in /usr/bin. A 3D object viewer is graphics.
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.org/kelmorandite")
@@ -28,4 +31,5 @@ if(CMAKE_CROSSCOMPILING AND NOT EMSCRIPTEN)
                   OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET
                   COMMAND_ERROR_IS_FATAL ANY)
 endif()
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package_without_ldconfig.cmake)
 include(CPack)

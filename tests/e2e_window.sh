@@ -593,6 +593,35 @@ window_x=${position%,*} window_y=${position#*,}
 [ "${window_w}x${window_h}" = "1280x960" ] || fail "(desktop) the first window is ${window_w}x${window_h}, not 1280x960"
 pass "on a 2560x1440 desktop the first window is ${window_w}x${window_h} at $position, its frame ($extents) on the screen"
 
+# Where a window goes is the window manager's choice: no position of the
+# program's own, so that a second window does not open on the first. The
+# icon comes in every installed size and is the carpet's, in the frame's
+# light blue (openbox gives a window without one a 48 x 48 icon of its own).
+hints=$(xprop -id "$window" WM_NORMAL_HINTS 2>/dev/null)
+[[ "$hints" != *"specified location"* ]] || fail "(desktop) the window asks for a place of its own: $hints"
+icons=$(xprop -len 100000000 -notype -id "$window" _NET_WM_ICON 2>/dev/null | grep -oE 'Icon \([0-9]+ x [0-9]+\)' | tr '\n' ' ')
+[ "$icons" = "Icon (48 x 48) Icon (64 x 64) Icon (128 x 128) Icon (256 x 256) " ] ||
+  fail "(desktop) the window's icons are ${icons:-none}, not 48, 64, 128 and 256 pixels"
+xprop -len 40000 -notype -f _NET_WM_ICON 32c -id "$window" _NET_WM_ICON | grep -q "$((0xFF5555FF))" ||
+  fail "(desktop) the window's icon is not the carpet in its light-blue frame"
+(cd "$work" && exec "$viewer" : >"$work/second.out" 2>"$work/second.err") &
+second_pid=$!
+second=""
+for _ in $(seq 100); do
+  second=$(xdotool search --onlyvisible --name '^Kelmorandite' 2>/dev/null | grep -vx "$window" | head -1)
+  [ -n "$second" ] && break
+  sleep 0.1
+done
+sleep 0.5  # its frame, and the step smaller that the frame may call for
+second_position=$(xdotool getwindowgeometry "$second" 2>/dev/null | awk '/Position/ {print $2}')
+kill -TERM "$second_pid"
+wait "$second_pid"
+second_status=$?
+[ -n "$second" ] || fail "(desktop) the second viewer opened no window"
+[ "$second_status" -eq 143 ] || fail "(desktop) the second viewer ended with $second_status after SIGTERM, not 143"
+[ "$second_position" != "$position" ] || fail "(desktop) the second window opened on the first, at $position"
+pass "the window manager places the windows (the first at $position, a second at $second_position); icons: $icons"
+
 xdotool windowsize "$window" 400 300
 sleep 0.5
 fit_picture

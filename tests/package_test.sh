@@ -11,10 +11,11 @@
 set -u
 usage="usage: package_test.sh BUILD_DIR VERSION [ARCHITECTURE [EMULATOR...]]"
 build=$(realpath "${1:?$usage}")
+pictures=$(realpath "$(dirname "$0")/../docs/pictures")
 version=${2:?$usage}
 architecture=${3:-$(dpkg --print-architecture)}
 emulator=("${@:4}")
-tools=(cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli man identify readelf "${emulator[@]:0:1}")
+tools=(cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli man identify readelf lintian "${emulator[@]:0:1}")
 for tool in "${tools[@]}"; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "SKIP: $tool is not installed (tools/packages.sh lists what the tests need)"
@@ -37,6 +38,18 @@ for library in libsdl2-2.0-0 libpng16-16 libstdc++6 libc6; do
   [[ "$depends" == *"$library "* ]] || fail "the package does not depend on $library: $depends"
 done
 pass "$(basename "$deb") depends on $depends"
+
+# Debian's own checks of the package: nothing they call an error or a warning.
+lintian --fail-on error,warning --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 ||
+  { cat "$work/lintian.log"; fail "lintian finds fault with $(basename "$deb")"; }
+pass "lintian reports no error and no warning"
+
+# Without maintainer scripts, `apt remove` leaves nothing on dpkg's books: a
+# postrm alone would keep the package as removed but not purged ("rc").
+control=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -v '^$' | sort | tr '\n' ' ')
+[ "$control" = "control md5sums " ] || fail "the package has more than its control and md5sums: $control"
+[ -z "$(dpkg-deb -f "$deb" Conffiles)" ] || fail "the package has conffiles"
+pass "the package has no maintainer scripts: apt remove leaves nothing behind"
 
 root=$work/root
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x failed"
@@ -79,7 +92,15 @@ desktop-file-validate "$root"/usr/share/applications/*.desktop || fail "desktop-
 grep -qx 'Exec=kelmorandite' "$root"/usr/share/applications/*.desktop || fail "the desktop entry does not start kelmorandite"
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml >"$work/appstream.log" 2>&1 ||
   { cat "$work/appstream.log"; fail "appstreamcli validate"; }
-pass "the desktop entry and the AppStream metadata validate"
+# The screenshots are the README's pictures, published under the homepage.
+metainfo=$(cat "$root"/usr/share/metainfo/*.metainfo.xml)
+shots=$(grep -oE '<image type="source"[^>]*>[^<]+' <<<"$metainfo" | sed 's/.*>//')
+[ -n "$shots" ] || fail "the AppStream metadata has no screenshots"
+for url in $shots; do
+  [[ "$url" == https://example.org/kelmorandite/pictures/* ]] || fail "screenshot $url is not under the homepage"
+  [ -f "$pictures/${url##*/}" ] || fail "screenshot $url is none of the README's pictures"
+done
+pass "the desktop entry and the AppStream metadata validate; the screenshots are the README's pictures"
 
 for size in 48 64 128 256; do
   icon=$root/usr/share/icons/hicolor/${size}x${size}/apps/kelmorandite.png
@@ -98,6 +119,23 @@ for page in kelmorandite kelmorandite-replay; do
   [[ "$shown" == *"${page^^}(6)"* ]] || fail "$page(6) does not show its name"
 done
 pass "man shows both manual pages without a warning"
+
+# Each option the runner's usage names is told in its --help, and each that
+# --help names is in the manual page; so is each environment variable of the
+# viewer's --help.
+page_text() { LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$root/usr/share/man/man6/$1.6.gz"; }
+replay_help=$(run "$root/usr/bin/kelmorandite-replay" --help) || fail "kelmorandite-replay --help failed"
+replay_page=$(page_text kelmorandite-replay)
+for option in $(grep -oE -- '--[a-z-]+' <<<"$replay_help" | sort -u); do
+  case $option in --help | --version) ;; *) grep -qE -- "^  $option " <<<"$replay_help" || fail "--help does not say what $option does" ;; esac
+  [[ "$replay_page" == *"$option"* ]] || fail "kelmorandite-replay(6) never mentions $option"
+done
+viewer_help=$(run "$root/usr/bin/kelmorandite" --help) || fail "kelmorandite --help failed"
+viewer_page=$(page_text kelmorandite)
+for variable in $(grep -oE 'KELMORANDITE_[A-Z_]+' <<<"$viewer_help" | sort -u); do
+  [[ "$viewer_page" == *"$variable"* ]] || fail "kelmorandite(6) never mentions $variable"
+done
+pass "the manual pages tell every option and environment variable that --help names"
 
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "cmake --install failed"; }
 answer=$(run "$work/prefix/bin/kelmorandite" --version) || fail "the program installed with cmake --install does not start"

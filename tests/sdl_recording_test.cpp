@@ -137,7 +137,7 @@ TEST(Recording, ASessionInTheWindowReplaysPictureForPictureInTheHeadlessRunner) 
   platform::RunEnd end;
   {
     LivePictures watcher(live);
-    platform::sdl::SdlSession session(settings, "", {watcher});
+    platform::sdl::SdlSession session(settings, "", {}, {watcher});
     std::atomic<bool> runEnded{false};
     std::thread user([&runEnded] {
       SyntheticUser person(runEnded);

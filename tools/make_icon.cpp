@@ -1,9 +1,12 @@
 // Makes the desktop icons at build time, from the program's own first picture
-// of the carpet: make_icon SIZE FILE.png [SIZE FILE.png]...
+// of the carpet: make_icon [--source FILE.cpp] SIZE FILE.png [SIZE FILE.png]...
+// With --source the same icons also go into FILE.cpp, for the window to hand the desktop.
 
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -112,6 +115,33 @@ std::vector<std::uint8_t> Icon(const Picture& picture, const Box& carpet, int si
   return icon;
 }
 
+struct SizedIcon {
+  int size = 0;
+  std::vector<std::uint8_t> colourIndices;
+};
+
+// The icons as constant arrays of colour indices, 32 to a line.
+bool WriteSource(const std::string& file, const std::vector<SizedIcon>& icons) {
+  std::ofstream out(file, std::ios::binary);
+  out << "// Made by tools/make_icon from the program's first picture of the carpet.\n"
+         "#include \"frontends/window/viewer_icons.h\"\n\n#include <cstdint>\n\nnamespace app {\nnamespace {\n";
+  for (const SizedIcon& icon : icons) {
+    out << "\nconstexpr std::uint8_t kIcon" << icon.size << "[] = {";
+    for (std::size_t i = 0; i < icon.colourIndices.size(); ++i) {
+      out << (i % 32 == 0 ? "\n    " : " ") << int{icon.colourIndices[i]} << ',';
+    }
+    out << "\n};\n";
+  }
+  out << "\nconstexpr platform::sdl::WindowIcon kIcons[] = {\n";
+  for (const SizedIcon& icon : icons) out << "    {" << icon.size << ", kIcon" << icon.size << "},\n";
+  out << "};\n\n}  // namespace\n\n"
+         "std::span<const platform::sdl::WindowIcon> ViewerIcons() { return kIcons; }\n\n}  // namespace app\n";
+  out.close();
+  if (out) return true;
+  std::remove(file.c_str());  // no half a source for the next build to take as made
+  return false;
+}
+
 bool ParseSize(const std::string& text, int& size) {
   const auto result = std::from_chars(text.data(), text.data() + text.size(), size);
   return result.ec == std::errc() && result.ptr == text.data() + text.size() && size >= 32 && size <= 1024;
@@ -120,8 +150,14 @@ bool ParseSize(const std::string& text, int& size) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3 || argc % 2 == 0) {
-    std::cerr << "usage: make_icon SIZE FILE.png [SIZE FILE.png]...\n";
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  std::string source;
+  if (arguments.size() >= 2 && arguments[0] == "--source") {
+    source = arguments[1];
+    arguments.erase(arguments.begin(), arguments.begin() + 2);
+  }
+  if (arguments.empty() || arguments.size() % 2 != 0) {
+    std::cerr << "usage: make_icon [--source FILE.cpp] SIZE FILE.png [SIZE FILE.png]...\n";
     return 2;
   }
   const Picture picture = FirstCarpetPicture();
@@ -134,18 +170,23 @@ int main(int argc, char** argv) {
     std::cerr << "make_icon: the first carpet picture holds no carpet\n";
     return 1;
   }
-  for (int i = 1; i + 1 < argc; i += 2) {
+  std::vector<SizedIcon> icons;
+  for (std::size_t i = 0; i + 1 < arguments.size(); i += 2) {
     int size = 0;
-    if (!ParseSize(argv[i], size)) {
-      std::cerr << "make_icon: \"" << argv[i] << "\" is not an icon size from 32 to 1024\n";
+    if (!ParseSize(arguments[i], size)) {
+      std::cerr << "make_icon: \"" << arguments[i] << "\" is not an icon size from 32 to 1024\n";
       return 2;
     }
-    const std::vector<std::uint8_t> icon = Icon(picture, carpet, size);
+    icons.push_back({size, Icon(picture, carpet, size)});
     std::string error;
-    if (!platform::WriteIndexedPng(argv[i + 1], icon.data(), size, size, error)) {
+    if (!platform::WriteIndexedPng(arguments[i + 1], icons.back().colourIndices.data(), size, size, error)) {
       std::cerr << "make_icon: " << error << '\n';
       return 1;
     }
+  }
+  if (!source.empty() && !WriteSource(source, icons)) {
+    std::cerr << "make_icon: cannot write " << source << '\n';
+    return 1;
   }
   return 0;
 }

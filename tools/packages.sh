@@ -3,7 +3,7 @@
 build_packages=(cmake make g++ pkg-config zlib1g-dev libpng-dev libxxhash-dev libsdl2-dev console-setup-linux
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev)
 test_packages=("${build_packages[@]}" clang-format libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick x11-utils ffmpeg
-  openbox dpkg-dev desktop-file-utils appstream man-db)
+  openbox dpkg-dev desktop-file-utils appstream man-db lintian)
 fuzz_packages=("${build_packages[@]}" clang libclang-rt-14-dev)
 # The browser build (./web.sh) and its test in a real browser. Some builds of
 # node bring npm with them and conflict with Debian's npm: it is asked for

@@ -13,6 +13,7 @@
 
 #include "app/program.h"
 #include "frontends/common/information_request.h"
+#include "frontends/window/viewer_icons.h"
 #include "frontends/window/viewer_usage.h"
 #include "host/sdl/sdl_error.h"
 #include "host/sdl/sdl_session.h"
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<platform::sdl::SdlSession> session;
   try {
-    session = std::make_unique<platform::sdl::SdlSession>(settings, CommandLine(argc, argv));
+    session = std::make_unique<platform::sdl::SdlSession>(settings, CommandLine(argc, argv), app::ViewerIcons());
   } catch (const platform::sdl::NoScreen& error) {
     std::cerr << "kelmorandite: cannot open the window: " << error.what()
               << "; set DISPLAY to a running X display, or use the headless runner kelmorandite-replay\n";

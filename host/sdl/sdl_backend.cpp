@@ -23,9 +23,10 @@ bool VsyncFits(double frameRateHz) {
 
 }  // namespace
 
-SdlBackend::SdlBackend(double frameRateHz, CountingMouseDriver& mouse, const StopSignals& stopSignals, PumpHold& ticker)
+SdlBackend::SdlBackend(double frameRateHz, CountingMouseDriver& mouse, const StopSignals& stopSignals, PumpHold& ticker,
+                       std::span<const WindowIcon> icons)
     : probed_(ProbeRenderer()),
-      frame_(kTitle),
+      frame_(kTitle, icons),
       title_(frame_.Get()),
       mouse_(frame_.Get(), mouse),
       saved_(std::cerr),

@@ -5,8 +5,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <span>
 #include <string>
 
+#include "host/sdl/desktop_hints.h"
 #include "host/sdl/frame_pacer.h"
 #include "host/sdl/key_translation.h"
 #include "host/sdl/pump_ticker.h"
@@ -30,10 +32,12 @@ class SdlBackend final : public Backend {
   static constexpr const char* kTitle = WindowTitle::kName;
   static constexpr std::chrono::seconds kTitleMessageTime = WindowTitle::kMessageTime;
 
-  // Opens the window (throws SdlError when it cannot). The mouse is fed from
-  // the window; `stopSignals` are looked at by every pump;
-  // `ticker` is held while the window waits and looks at the events itself.
-  SdlBackend(double frameRateHz, CountingMouseDriver& mouse, const StopSignals& stopSignals, PumpHold& ticker);
+  // Opens the window (throws SdlError when it cannot), with `icons` for the
+  // desktop to show. The mouse is fed from the window; `stopSignals` are
+  // looked at by every pump; `ticker` is held while the window waits and
+  // looks at the events itself.
+  SdlBackend(double frameRateHz, CountingMouseDriver& mouse, const StopSignals& stopSignals, PumpHold& ticker,
+             std::span<const WindowIcon> icons = {});
   ~SdlBackend() override;
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;

@@ -11,10 +11,10 @@
 
 namespace platform::sdl {
 
-SdlSession::SdlSession(const WindowSettings& settings, std::string commandLine,
+SdlSession::SdlSession(const WindowSettings& settings, std::string commandLine, std::span<const WindowIcon> icons,
                        std::vector<std::reference_wrapper<MachineObserver>> observers)
     : recordingFile_(OpenRecording(settings)),
-      window_(settings.frameRateHz, mouse_, stopSignals_, ticker_),
+      window_(settings.frameRateHz, mouse_, stopSignals_, ticker_, icons),
       recorder_(recordingFile_.IsOpen()
                     ? std::optional<InputRecorder>(std::in_place, recording_, [this] { RecordingLost(); })
                     : std::nullopt),

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -35,10 +36,10 @@ class SdlSession {
  public:
   // Throws SdlError when no window can be opened, RecordingRefused when the
   // recording cannot be opened, and RunEnd when a stop signal came while it
-  // was opened. `observers` are told every call the machine
-  // makes of the window, after the window and the recorder; they must
-  // outlive the session.
-  SdlSession(const WindowSettings& settings, std::string commandLine,
+  // was opened. `icons` are the window's, for the desktop. `observers` are
+  // told every call the machine makes of the window, after the window and
+  // the recorder; they must outlive the session.
+  SdlSession(const WindowSettings& settings, std::string commandLine, std::span<const WindowIcon> icons = {},
              std::vector<std::reference_wrapper<MachineObserver>> observers = {});
   SdlSession(const SdlSession&) = delete;
   SdlSession& operator=(const SdlSession&) = delete;

@@ -44,22 +44,27 @@ void SetWindowHints() {
 
 }  // namespace
 
-WindowFrame::WindowFrame(const char* title) {
+WindowFrame::WindowFrame(const char* title, std::span<const WindowIcon> icons) {
   SetWindowHints();
   SDL_Rect desktop{0, 0, kShownWidth, kShownHeight};
   if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) desktop = SDL_Rect{0, 0, kShownWidth, kShownHeight};
   const int scale = OpeningScale(desktop.w, desktop.h);
-  window_.reset(SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kShownWidth * scale,
-                                 kShownHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  window_.reset(SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kShownWidth * scale,
+                                 kShownHeight * scale,
+                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
   if (!window_) ThrowSdlError("SDL_CreateWindow");
+  // SDL moves the window back to its first position when it sets the least
+  // size: done while the window is hidden, before the window manager places it.
   SDL_SetWindowMinimumSize(window_.get(), kMinimumWindowWidth, kMinimumWindowHeight);
+  PrepareForDesktop(window_.get(), icons);
+  SDL_ShowWindow(window_.get());
   FitFrameOnDesktop(desktop, scale);
 }
 
 // The desktop's usable area holds the window with its frame: the window
 // manager's title bar and borders are known only once the window is up, so
 // a window that would stand partly off the desktop with them is made a
-// whole step smaller and centred again.
+// whole step smaller and shown again, for the window manager to place anew.
 void WindowFrame::FitFrameOnDesktop(const SDL_Rect& desktop, int scale) {
   if (X11WindowManagerRuns(window_.get()) == false) return;  // no frame will come
   int top = 0, left = 0, bottom = 0, right = 0;
@@ -76,9 +81,9 @@ void WindowFrame::FitFrameOnDesktop(const SDL_Rect& desktop, int scale) {
   if (fitting >= scale) return;
   const int width = kShownWidth * fitting;
   const int height = kShownHeight * fitting;
+  SDL_HideWindow(window_.get());
   SDL_SetWindowSize(window_.get(), width, height);
-  SDL_SetWindowPosition(window_.get(), desktop.x + left + (desktop.w - left - right - width) / 2,
-                        desktop.y + top + (desktop.h - top - bottom - height) / 2);
+  SDL_ShowWindow(window_.get());
 }
 
 std::optional<std::string> WindowFrame::ToggleFullscreen() {

@@ -4,16 +4,19 @@
 // servers without a window manager get wrong.
 
 #include <optional>
+#include <span>
 #include <string>
 
+#include "host/sdl/desktop_hints.h"
 #include "host/sdl/sdl_handles.h"
 
 namespace platform::sdl {
 
 class WindowFrame {
  public:
-  // Opens the window (throws SdlError when it cannot).
-  explicit WindowFrame(const char* title);
+  // Opens the window (throws SdlError when it cannot) where the window
+  // manager places it, with `icons` for the desktop to show.
+  WindowFrame(const char* title, std::span<const WindowIcon> icons);
 
   SDL_Window* Get() const { return window_.get(); }
   bool Fullscreen() const { return fullscreen_; }

@@ -3,46 +3,19 @@
 #include <SDL_syswm.h>
 
 #include <cstdlib>
-#include <cstring>
+
+#include "host/sdl/x11_library.h"
 
 namespace platform::sdl {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
-namespace {
-
-// The X library, loaded for as long as the object lives.
-class XLibrary {
- public:
-  XLibrary() : library_(SDL_LoadObject("libX11.so.6")) {}
-  ~XLibrary() {
-    if (library_ != nullptr) SDL_UnloadObject(library_);
-  }
-  XLibrary(const XLibrary&) = delete;
-  XLibrary& operator=(const XLibrary&) = delete;
-
-  // The function named, as type Function; nullptr when it is not there.
-  template <typename Function>
-  Function Get(const char* name) const {
-    void* address = library_ != nullptr ? SDL_LoadFunction(library_, name) : nullptr;
-    Function function = nullptr;
-    static_assert(sizeof function == sizeof address);
-    if (address != nullptr) std::memcpy(&function, &address, sizeof function);
-    return function;
-  }
-
- private:
-  void* library_;
-};
-
-}  // namespace
-
 std::optional<bool> X11ServerRendersOnACard() {
   const char* name = std::getenv("DISPLAY");
   if (name == nullptr || *name == '\0') return std::nullopt;
-  const XLibrary x;
-  const auto openDisplay = x.Get<Display* (*)(const char*)>("XOpenDisplay");
-  const auto queryExtension = x.Get<int (*)(Display*, const char*, int*, int*, int*)>("XQueryExtension");
-  const auto closeDisplay = x.Get<int (*)(Display*)>("XCloseDisplay");
+  const X11Library x;
+  const auto openDisplay = x.Find<Display* (*)(const char*)>("XOpenDisplay");
+  const auto queryExtension = x.Find<int (*)(Display*, const char*, int*, int*, int*)>("XQueryExtension");
+  const auto closeDisplay = x.Find<int (*)(Display*)>("XCloseDisplay");
   if (openDisplay == nullptr || queryExtension == nullptr || closeDisplay == nullptr) return std::nullopt;
   Display* display = openDisplay(name);
   if (display == nullptr) return std::nullopt;
@@ -54,22 +27,20 @@ std::optional<bool> X11ServerRendersOnACard() {
 }
 
 std::optional<bool> X11WindowManagerRuns(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
-  const XLibrary x;
-  const auto internAtom = x.Get<Atom (*)(Display*, const char*, int)>("XInternAtom");
-  const auto rootWindow = x.Get<Window (*)(Display*, int)>("XRootWindow");
-  const auto defaultScreen = x.Get<int (*)(Display*)>("XDefaultScreen");
+  const X11Library x(window);
+  if (!x.Usable()) return std::nullopt;
+  const auto internAtom = x.Find<Atom (*)(Display*, const char*, int)>("XInternAtom");
+  const auto rootWindow = x.Find<Window (*)(Display*, int)>("XRootWindow");
+  const auto defaultScreen = x.Find<int (*)(Display*)>("XDefaultScreen");
   using GetProperty = int (*)(Display*, Window, Atom, long, long, int, Atom, Atom*, int*, unsigned long*,
                               unsigned long*, unsigned char**);
-  const auto getProperty = x.Get<GetProperty>("XGetWindowProperty");
-  const auto freeData = x.Get<int (*)(void*)>("XFree");
+  const auto getProperty = x.Find<GetProperty>("XGetWindowProperty");
+  const auto freeData = x.Find<int (*)(void*)>("XFree");
   if (internAtom == nullptr || rootWindow == nullptr || defaultScreen == nullptr || getProperty == nullptr ||
       freeData == nullptr) {
     return std::nullopt;
   }
-  Display* display = info.info.x11.display;
+  Display* display = x.XDisplay();
   // Only if it exists: an atom no one ever made names no window manager.
   const Atom check = internAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
   if (check == None) return false;
