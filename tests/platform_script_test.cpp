@@ -31,6 +31,16 @@ TEST(Script, ReadsKeysAndMouseEventsWithCommentsAndBlankLines) {
   EXPECT_EQ(events[3].line, 6);
 }
 
+TEST(Script, ReadsAScriptThatBeginsWithAByteOrderMarkAsWithout) {
+  const auto events = ParseScript(
+      "\xEF\xBB\xBF"
+      "0 key a\n2 mouse 1 2 0\n");
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].frame, 0u);
+  EXPECT_EQ(events[0].stroke.key.character, 'a');
+  EXPECT_EQ(events[1].line, 2);
+}
+
 struct KeyCase {
   const char* name;
   char character;
@@ -87,6 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
                     BadScript{"0 mouse 1 2 8\n", 1, "0 to 7"}, BadScript{"0 mouse 1.5 2 0\n", 1, "whole numbers"},
                     BadScript{"0 mouse 99999999999 0 0\n", 1, "whole numbers"},
                     BadScript{"18446744073709551616 key a\n", 1, "frame number"},
-                    BadScript{"7\n", 1, "after the frame"}));
+                    BadScript{"7\n", 1, "after the frame"},
+                    // The mark belongs before the first line only.
+                    BadScript{"0 key a\n\xEF\xBB\xBF"
+                              "1 key b\n",
+                              2, "frame number"}));
 
 }  // namespace

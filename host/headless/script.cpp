@@ -81,6 +81,10 @@ bool ParseKeyName(std::string_view name, KeyStroke& stroke) {
 }
 
 std::vector<ScriptEvent> ParseScript(std::string_view text) {
+  // Editors that save UTF-8 with a byte-order mark put it before the first
+  // line; it is no part of the script.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   std::vector<ScriptEvent> events;
   std::uint64_t lastFrame = 0;
   int lineNumber = 0;
