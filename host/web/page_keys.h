@@ -3,7 +3,9 @@
 // event names its key by meaning (KeyboardEvent.key): "+", "-" and "=" are
 // what the user's layout typed, so they arrive right on every layout; keys
 // without a character of their own come by name and become 0 and a scan
-// code, as the BIOS buffered them. Alt+Enter belongs to the page.
+// code, as the BIOS buffered them. Alt+Enter belongs to the page; the
+// browser's own keys (reload, zoom, back, its tools, Tab between the page's
+// buttons) stay the browser's and never reach the program.
 
 #include <optional>
 #include <string_view>
@@ -19,6 +21,12 @@ struct BrowserKeyDown {
   bool alt = false;
   bool meta = false;
   bool repeat = false;
+  // The page has the mouse: the visitor is in the program, and the function
+  // keys and Tab are the program's too.
+  bool captured = false;
+  // One of the page's buttons has the focus: the keys that press it and move
+  // on from it are the button's.
+  bool onButton = false;
 };
 
 enum class PageCommand {
@@ -30,7 +38,8 @@ struct PageKeyAction {
   std::optional<KeyStroke> stroke;  // what goes to the keyboard
   PageCommand command = PageCommand::None;
   // The page keeps the key from the browser (no help page on F1, no focus
-  // move on Tab, no scrolling on Space or the arrows).
+  // move on Tab while the mouse is taken, no scrolling on Space or the
+  // arrows).
   bool taken = false;
 };
 

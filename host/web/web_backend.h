@@ -32,6 +32,7 @@ class WebBackend final : public Backend {
   void ScreenChanged(Machine& machine) override;
   void Pump(Machine& machine) override;
   void WaitForKey(Machine& machine) override;
+  void KeyTaken(Machine& machine, Key key) override;
 
   // Puts the screen on the canvas now, unpaced (the last screen of a run).
   void ShowNow(Machine& machine);
@@ -59,6 +60,10 @@ class WebBackend final : public Backend {
   int buttons_ = 0;           // bit 0 left, bit 1 right, bit 2 middle
   double pendingX_ = 0;       // motion below a whole mickey, kept for the next event
   double pendingY_ = 0;
+
+  // The screen of this key wait is on the canvas: until the wait ends, the
+  // program draws nothing, and the frames that pass need no picture.
+  bool waitShown_ = false;
 
   CanvasView view_;
 };
