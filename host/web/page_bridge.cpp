@@ -44,6 +44,21 @@ EM_ASYNC_JS(double, kel_wait_for_display_frame, (), {
   return await new Promise(resolve => requestAnimationFrame(resolve));
 });
 
+// The page's own handlers have run by the time the wait ends: it ends in a
+// task of its own, after the event that woke it.
+EM_ASYNC_JS(void, kel_wait_for_input, (), {
+  await new Promise(resolve => {
+    const events = ['keydown', 'mousedown', 'resize', 'visibilitychange', 'pointerlockchange'];
+    const wake = () => {
+      clearTimeout(timer);
+      for (const name of events) window.removeEventListener(name, wake);
+      setTimeout(resolve, 0);
+    };
+    const timer = setTimeout(wake, 250);
+    for (const name of events) window.addEventListener(name, wake);
+  });
+});
+
 EM_JS(void, kel_request_pointer_lock, (), {
   const canvas = document.getElementById('screen');
   if (!canvas || document.pointerLockElement === canvas) return;
@@ -95,6 +110,7 @@ void PictureShown() { kel_picture_shown(); }
 void ScreenTextChanged(const char* text) { kel_screen_text_changed(text); }
 void PlaceCanvas(int left, int top, int width, int height) { kel_place_canvas(left, top, width, height); }
 double WaitForDisplayFrame() { return kel_wait_for_display_frame(); }
+void WaitForInput() { kel_wait_for_input(); }
 double PageClockMs() { return emscripten_get_now(); }
 void RequestPointerLock() { kel_request_pointer_lock(); }
 void ExitPointerLock() { kel_exit_pointer_lock(); }
