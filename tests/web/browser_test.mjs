@@ -403,6 +403,8 @@ try {
     check(statusLine(beforeDrag, sphere), '"+" shows the sphere');
     check(compared('sphere', samePicture(beforeDrag, sphere), beforeDrag, sphere),
           'the sphere, pixel for pixel as the runner shows it');
+    const spoken = await page.evaluate(() => document.getElementById('screen-text').textContent);
+    check(/Panning +- sphere/.test(spoken), 'the status line\'s mode and object are in the live region', spoken.trim());
 
     // A click takes the mouse; then a drag with the left button held.
     await page.mouse.move(640, 480);
@@ -637,8 +639,8 @@ try {
     }
   }
 
-  // The loading line from the first paint, with the program's bytes as they
-  // arrive (the download held back by the test).
+  // The loading line from the first paint, then with the program's bytes as
+  // they arrive on a slow line (400 kbit/s).
   {
     let release = null;
     const page = await openPage('', address, page => answerRequests(page, request => {
@@ -650,6 +652,19 @@ try {
     check(/Loading Kelmorandite/.test(line), 'a loading line shows before the program has come', line);
     if (release) release();
     await waitFor(page, () => kelmorandite.pictures >= 1, 'the help screen after the held download');
+    await page.close();
+  }
+  {
+    const page = await openPage('', address, async page => {
+      const session = await page.createCDPSession();
+      await session.send('Network.enable');
+      await session.send('Network.emulateNetworkConditions',
+                         {offline: false, latency: 20, downloadThroughput: 400e3 / 8, uploadThroughput: 400e3 / 8});
+    });
+    const counted = await waitFor(page, () => /Loading Kelmorandite: [1-9]\d* (of \d+ )?KB/.test(
+      document.getElementById('progress').textContent) && !document.getElementById('loading').hidden,
+                                  'the loading line counting the program\'s bytes', 30000);
+    if (counted) check(true, 'on a slow line the loading line counts the program\'s bytes as they come');
     await page.close();
   }
 
