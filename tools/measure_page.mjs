@@ -1,10 +1,12 @@
 // The page's budgets, measured in Debian's chromium against the site served
 // as ./web.sh --serve serves it (tools/measure_page.sh starts this):
-//   node measure_page.mjs SITE NATIVE-REPLAY SERVE-SITE ROUNDS
+//   node measure_page.mjs SITE NATIVE-REPLAY SERVE-SITE ROUNDS [NODE-REPLAY]
 // Prints one line a budget: the main thread's share of a core on the
 // unchanging help screen, the carpet's frame work against the native
-// runner's, and the first picture from the start of the navigation, the
-// program's download included, on the loopback and on a throttled line.
+// runner's (and the browser build's runner under node, which has no
+// Asyncify, beside them), and the first picture from the start of the
+// navigation, the program's download included, on the loopback and on a
+// throttled line.
 import {spawn, execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -12,13 +14,13 @@ import path from 'node:path';
 import readline from 'node:readline';
 import puppeteer from 'puppeteer-core';
 
-const [site, nativeReplay, serveSite, roundsText] = process.argv.slice(2);
+const [site, nativeReplay, serveSite, roundsText, nodeReplay] = process.argv.slice(2);
 if (!serveSite) {
   console.error('usage: node measure_page.mjs SITE NATIVE-REPLAY SERVE-SITE [ROUNDS]');
   process.exit(2);
 }
 const rounds = Number(roundsText) || 5;
-const carpetFrames = 2000;
+const carpetFrames = 10000;
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kelmorandite-measure-'));
 const served = path.join(work, 'site');
 fs.cpSync(site, served, {recursive: true});
@@ -61,6 +63,17 @@ async function firstPictureMs(network) {
   return ms;
 }
 
+// A runner's whole run of the carpet, the best of three, in milliseconds.
+function bestRunMs(runner) {
+  let best = Infinity;
+  for (let run = 0; run < 3; run++) {
+    const start = process.hrtime.bigint();
+    execFileSync(runner, ['--tail', ':', '--frames', String(carpetFrames), '--script', path.join(work, 'carpet.script')]);
+    best = Math.min(best, Number(process.hrtime.bigint() - start) / 1e6);
+  }
+  return best;
+}
+
 try {
   // The help screen waits for a key: the main thread's busy time over 5 s.
   const shares = [];
@@ -80,25 +93,21 @@ try {
   console.log(`help screen, main thread: ${range(shares)} % of a core (${rounds} rounds of 5 s)`);
 
   // The carpet's frame work, the page's against the native runner's best of three.
-  const ratios = [], browserUs = [], nativeUs = [];
+  const ratios = [], browserUs = [], nativeUs = [], nodeRatios = [];
   for (let round = 0; round < rounds; round++) {
     const {page, close} = await open(`?script=carpet.script&tail=:&frames=${carpetFrames}`);
     await page.waitForFunction(() => kelmorandite.frameWork !== null, {timeout: 120000, polling: 50});
     const frameWork = await page.evaluate(() => kelmorandite.frameWork);
     await close();
-    let nativeMs = Infinity;
-    for (let run = 0; run < 3; run++) {
-      const start = process.hrtime.bigint();
-      execFileSync(nativeReplay, ['--tail', ':', '--frames', String(carpetFrames), '--script',
-                                  path.join(work, 'carpet.script')]);
-      nativeMs = Math.min(nativeMs, Number(process.hrtime.bigint() - start) / 1e6);
-    }
+    const nativeMs = bestRunMs(nativeReplay);
     browserUs.push(frameWork.workMs / frameWork.pageCopies * 1000);
     nativeUs.push(nativeMs / carpetFrames * 1000);
     ratios.push(browserUs.at(-1) / nativeUs.at(-1));
+    if (nodeReplay) nodeRatios.push(bestRunMs(nodeReplay) / nativeMs);
   }
   console.log(`carpet frame work: ${range(browserUs)} µs in chromium, ${range(nativeUs)} µs native, ` +
               `${range(ratios)} × (${rounds} rounds)`);
+  if (nodeReplay) console.log(`the same run by the runner under node, without Asyncify: ${range(nodeRatios)} × native`);
 
   const local = [], throttled = [];
   for (let round = 0; round < rounds; round++) local.push(await firstPictureMs(null));

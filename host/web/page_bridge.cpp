@@ -54,7 +54,7 @@ EM_ASYNC_JS(void, kel_wait_for_input, (), {
       for (const name of events) window.removeEventListener(name, wake);
       setTimeout(resolve, 0);
     };
-    const timer = setTimeout(wake, 250);
+    const timer = setTimeout(wake, 1000);
     for (const name of events) window.addEventListener(name, wake);
   });
 });
