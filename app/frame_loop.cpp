@@ -1,12 +1,10 @@
 // One pass of the viewer: draw on the hidden page 1, show it with one page
 // copy, then take the key and the mouse for the next picture.
 
-#include "app/object_cycle.h"
 #include "app/program.h"
 #include "app/view_controls.h"
+#include "app/viewer_objects.h"
 #include "machine/numeric.h"
-#include "scene/carpet.h"
-#include "scene/point_objects.h"
 
 namespace app {
 namespace {
@@ -44,13 +42,7 @@ void Program::RunFramePass() {
   // cleared. The whole name is compared, trailing blanks included; the empty
   // name of the first pass draws nothing.
   machine_.EventCheck();
-  if (state_.objectName == "sphere") {
-    scene::DrawSphere(machine_, view_);
-  } else if (state_.objectName == "carpet") {
-    scene::DrawCarpet(machine_, view_);
-  } else if (state_.objectName == "flat  ") {
-    scene::DrawFlat(machine_, view_);
-  }
+  if (const ViewerObject* const object = ObjectNamed(state_.objectName)) object->draw(machine_, view_);
   // The logo by exclusive-or on pixels (13, 323) to (131, 333), bottom left
   // inside the frame box.
   display.Place({-159, 93}, logoImage_, platform::PlaceAction::Xor);

@@ -6,6 +6,7 @@
 #include "app/mouse_check.h"
 #include "app/program.h"
 #include "app/texts.h"
+#include "app/viewer_objects.h"
 #include "screens/bitmaps.h"
 #include "screens/intro.h"
 
@@ -101,7 +102,7 @@ void Program::StartUp() {
   machine_.EventCheck();
   view_.offsetY = -0.5f;
   machine_.EventCheck();
-  state_.objectCount = 3;
+  state_.objectCount = static_cast<float>(kViewerObjects.size());
   machine_.EventCheck();
   state_.titleText = std::string(kTitleText);
 }

@@ -12,6 +12,7 @@
 #include "machine/display.h"
 #include "machine/image_buffer.h"
 #include "machine/machine.h"
+#include "machine/mouse_driver.h"
 #include "machine/numeric.h"
 #include "scene/angle_sweep.h"
 #include "scene/carpet.h"
@@ -129,7 +130,8 @@ BENCHMARK(BM_FrameStageProjections663);
 // The lines of a carpet frame in the initial view, as the carpet hands them over.
 void BM_FrameStageCarpetLines(benchmark::State& state) {
   IdleBackend backend;
-  platform::Machine machine(backend, nullptr, "");
+  platform::AbsentMouseDriver noMouse;
+  platform::Machine machine(backend, noMouse, "");
   SetUpViewer(machine.display);
   // Record the lines of one carpet frame by drawing it once through a
   // display that keeps the ends: the carpet draws from p0 to p1 and p2.
@@ -168,7 +170,8 @@ BENCHMARK(BM_FrameStageCarpetLines);
 // The whole carpet generator: sines, projections, tests and lines.
 void BM_FrameStageDrawCarpet(benchmark::State& state) {
   IdleBackend backend;
-  platform::Machine machine(backend, nullptr, "");
+  platform::AbsentMouseDriver noMouse;
+  platform::Machine machine(backend, noMouse, "");
   SetUpViewer(machine.display);
   scene::ViewParameters view = InitialView();
   for (auto _ : state) {

@@ -12,6 +12,7 @@
 #include "machine/display.h"
 #include "machine/image_buffer.h"
 #include "machine/machine.h"
+#include "machine/mouse_driver.h"
 #include "machine/screen_picture.h"
 
 namespace {
@@ -140,7 +141,8 @@ class IdleBackend final : public platform::Backend {
 // The test before every statement, with nothing pending: per check.
 void BM_EventCheckNothingPending(benchmark::State& state) {
   IdleBackend backend;
-  platform::Machine machine(backend, nullptr, "");
+  platform::AbsentMouseDriver noMouse;
+  platform::Machine machine(backend, noMouse, "");
   machine.ArmKeyTrap(1, [] {});
   machine.EnableKeyTrap(1);
   machine.EventCheck();

@@ -93,10 +93,11 @@ BENCHMARK(BM_PaintCarpet)->Args({640, 480})->Args({1280, 960});
 void BM_PresentPageCopy(benchmark::State& state) {
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
   platform::CountingMouseDriver mouse;
-  auto window = std::make_unique<platform::sdl::SdlBackend>(0.0, mouse, nullptr);
+  platform::sdl::NoPumpTicker noTicker;
+  auto window = std::make_unique<platform::sdl::SdlBackend>(0.0, mouse, nullptr, noTicker);
   SDL_SetWindowSize(window->Window(), static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   SDL_PumpEvents();
-  auto machine = std::make_unique<platform::Machine>(*window, &mouse, "");
+  auto machine = std::make_unique<platform::Machine>(*window, mouse, "");
   platform::Display& display = machine->display;
   display.SetGraphicsMode();
   display.SelectPages(1, 0);

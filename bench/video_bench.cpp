@@ -54,16 +54,16 @@ void BM_EncodeIntro(benchmark::State& state, platform::video::VideoFormat format
   std::filesystem::remove(file, ignored);
   std::filesystem::remove(folder, ignored);
 }
-BENCHMARK_CAPTURE(BM_EncodeIntro, mp4, platform::video::VideoFormat::kMp4, ".mp4")
+BENCHMARK_CAPTURE(BM_EncodeIntro, mp4, platform::video::VideoFormat::Mp4, ".mp4")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(BM_EncodeIntro, webm, platform::video::VideoFormat::kWebm, ".webm")
+BENCHMARK_CAPTURE(BM_EncodeIntro, webm, platform::video::VideoFormat::Webm, ".webm")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(BM_EncodeIntro, mkv, platform::video::VideoFormat::kMkv, ".mkv")
+BENCHMARK_CAPTURE(BM_EncodeIntro, mkv, platform::video::VideoFormat::Mkv, ".mkv")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(BM_EncodeIntro, gif, platform::video::VideoFormat::kGif, ".gif")
+BENCHMARK_CAPTURE(BM_EncodeIntro, gif, platform::video::VideoFormat::Gif, ".gif")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

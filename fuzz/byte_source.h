@@ -41,7 +41,7 @@ class ByteSource {
   }
 
   // One of the special values, or any bit pattern, or a small whole number.
-  float Real() {
+  float AnyReal() {
     static constexpr float kInf = std::numeric_limits<float>::infinity();
     static constexpr float kSpecial[] = {
         0.0f,

@@ -62,8 +62,8 @@ class DisplayHarness {
   using Pages = std::array<Display::Page, 2>;
 
   platform::LogicalPoint Point() {
-    const float x = bytes_.Real();
-    return {x, bytes_.Real()};
+    const float x = bytes_.AnyReal();
+    return {x, bytes_.AnyReal()};
   }
 
   std::optional<int> MaybeColour() {

@@ -120,31 +120,31 @@ OutputFile::WriterOpen OutputFile::OpenForWriter(const std::string& path, bool m
   };
   int named = -1;
   // A descriptor is written where it leads: there is no file of one's own to hand over.
-  if (DescriptorNamed(path, named)) return refused(WriterOpen::kNotARegularFile, ESPIPE);
+  if (DescriptorNamed(path, named)) return refused(WriterOpen::NotARegularFile, ESPIPE);
   const std::string name = std::filesystem::path(path).filename().string();
-  if (name.empty() || name == "." || name == "..") return refused(WriterOpen::kFolder, EISDIR);
+  if (name.empty() || name == "." || name == "..") return refused(WriterOpen::Folder, EISDIR);
   if (mustBeNew) {
     const int claim = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (claim < 0) {
       const int reason = errno;
-      return refused(reason == EEXIST ? WriterOpen::kNameTaken : WriterOpen::kFailed, reason);
+      return refused(reason == EEXIST ? WriterOpen::NameTaken : WriterOpen::Failed, reason);
     }
     struct stat status {};
     int reason = fstat(claim, &status) == 0 ? 0 : errno;
     if (reason == 0) claimed_ = IdOf(status);
     // Linux frees the descriptor even when close is interrupted.
     if (close(claim) != 0 && errno != EINTR && reason == 0) reason = errno;
-    if (reason != 0) return refused(WriterOpen::kFailed, reason);
-    return OpenBeside(path, nullptr, error) ? WriterOpen::kOpened : WriterOpen::kFailed;
+    if (reason != 0) return refused(WriterOpen::Failed, reason);
+    return OpenBeside(path, nullptr, error) ? WriterOpen::Opened : WriterOpen::Failed;
   }
   struct stat existing {};
   if (stat(path.c_str(), &existing) != 0) {
-    if (errno != ENOENT) return refused(WriterOpen::kFailed, errno);
-    return OpenBeside(path, nullptr, error) ? WriterOpen::kOpened : WriterOpen::kFailed;
+    if (errno != ENOENT) return refused(WriterOpen::Failed, errno);
+    return OpenBeside(path, nullptr, error) ? WriterOpen::Opened : WriterOpen::Failed;
   }
-  if (S_ISDIR(existing.st_mode)) return refused(WriterOpen::kFolder, EISDIR);
-  if (!S_ISREG(existing.st_mode)) return refused(WriterOpen::kNotARegularFile, ESPIPE);
-  return OpenBeside(path, &existing, error) ? WriterOpen::kOpened : WriterOpen::kFailed;
+  if (S_ISDIR(existing.st_mode)) return refused(WriterOpen::Folder, EISDIR);
+  if (!S_ISREG(existing.st_mode)) return refused(WriterOpen::NotARegularFile, ESPIPE);
+  return OpenBeside(path, &existing, error) ? WriterOpen::Opened : WriterOpen::Failed;
 }
 
 // The destination is a regular file, or nothing yet: the bytes go to a

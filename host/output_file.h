@@ -40,7 +40,7 @@ class OutputFile {
   // Starts a file that CommitAsNew names, in folder.
   bool OpenInFolder(const std::string& folder, std::string& error);
 
-  enum class WriterOpen { kOpened, kFolder, kNotARegularFile, kNameTaken, kFailed };
+  enum class WriterOpen { Opened, Folder, NotARegularFile, NameTaken, Failed };
   // Starts a file that a writer fills by itself through WriterPath(), never
   // through Write. Seeking needs a file of one's own, so a destination that
   // is anything but a regular file (a folder, a pipe, a device, a descriptor)
@@ -48,7 +48,7 @@ class OutputFile {
   // name nothing yet, not even a dangling link: the name is claimed at once,
   // created empty and exclusively, so that no other writer takes it while
   // this one is written; Commit fills it, Abandon removes it again. error
-  // says what went wrong unless the result is kOpened.
+  // says what went wrong unless the result is Opened.
   WriterOpen OpenForWriter(const std::string& path, bool mustBeNew, std::string& error);
   // The name under which the writer opens the file: it leads to the file
   // being written whatever becomes of the names in its folder meanwhile.

@@ -6,10 +6,7 @@
 #include <cpuid.h>
 #endif
 
-// The hash is compiled here from the header alone: no library to link, so the
-// browser build, which has no system libraries, makes the same hash.
-#define XXH_INLINE_ALL
-#include <xxhash.h>
+#include "host/inline_xxhash.h"
 
 namespace platform {
 namespace {

@@ -69,7 +69,7 @@ std::int64_t RoundOffset(double value) { return static_cast<std::int64_t>(RoundT
 // finite stand-in beyond every finite offset (those stay below 1e87, a float
 // over the narrowest logical window) keeps the clipping arithmetic finite, products
 // included.
-double Tame(double value) {
+double FiniteStandIn(double value) {
   if (std::isinf(value)) return value > 0 ? 1e100 : -1e100;
   return value;
 }
@@ -159,19 +159,28 @@ Display::PageMemory& Display::PageMemory::operator=(const PageMemory& other) {
 
 Display::PageMemory::~PageMemory() = default;
 
-Display::Display() {
-  for (TextCell& cell : text_) cell = TextCell{};
-}
+struct Display::Unwatched final : Listener {
+  void PageCopied(int) override {}
+  void ScreenChanged() override {}
+  void TakePendingEvents() override {}
+  KeyTrap trap;
+};
 
-Display::Display(Listener& listener, KeyTrap& statementBoundary) : Display() {
-  listener_ = &listener;
-  statementBoundary_ = &statementBoundary;
-}
+Display::Display() : Display(std::make_unique<Unwatched>()) {}
+
+Display::Display(std::unique_ptr<Unwatched> unwatched)
+    : unwatched_(std::move(unwatched)), listener_(*unwatched_), statementBoundary_(unwatched_->trap) {}
+
+Display::~Display() = default;
+Display::Display(Display&&) = default;
+
+Display::Display(Listener& listener, KeyTrap& statementBoundary)
+    : listener_(listener), statementBoundary_(statementBoundary) {}
 
 // First of all: the trap's handler may run here in place of the operation,
 // and it draws on this same display. Only this file calls it.
 inline void Display::PassBoundary() {
-  if (statementBoundary_ != nullptr && statementBoundary_->PassBoundary()) listener_->TakePendingEvents();
+  if (statementBoundary_.PassBoundary()) listener_.TakePendingEvents();
 }
 
 // ---------------------------------------------------------------- modes
@@ -188,7 +197,7 @@ void Display::SetTextMode() {
   displayedPage_ = 0;
   viewport_.reset();
   logicalWindow_.reset();
-  if (listener_ != nullptr) listener_->ScreenChanged();
+  listener_.ScreenChanged();
 }
 
 void Display::SetGraphicsMode() {
@@ -204,7 +213,7 @@ void Display::SetGraphicsMode() {
   logicalWindow_.reset();
   foreground_ = 15;
   background_ = 0;
-  if (listener_ != nullptr) listener_->ScreenChanged();
+  listener_.ScreenChanged();
 }
 
 // ---------------------------------------------------------------- pages
@@ -217,7 +226,7 @@ void Display::SelectPages(int drawingPage, int displayedPage) {
   drawingPage_ = drawingPage;
   displayedPage_ = displayedPage;
   foreground_ = 15;
-  if (listener_ != nullptr) listener_->ScreenChanged();
+  listener_.ScreenChanged();
 }
 
 void Display::CopyPage(int fromPage, int toPage) {
@@ -225,7 +234,7 @@ void Display::CopyPage(int fromPage, int toPage) {
   if (fromPage < 0 || fromPage >= kPageCount || toPage < 0 || toPage >= kPageCount) IllegalFunctionCall();
   if (fromPage != toPage) pages_[static_cast<std::size_t>(toPage)] = pages_[static_cast<std::size_t>(fromPage)];
   ++pageCopyCount_;
-  if (listener_ != nullptr) listener_->PageCopied(toPage);
+  listener_.PageCopied(toPage);
 }
 
 void Display::Clear() {
@@ -481,7 +490,7 @@ void Display::DrawOffsetLine(Offset from, Offset to, int colour) {
   if (!inDeviceRange(from) || !inDeviceRange(to)) {
     // Far ends are cut back to the viewport along the same straight line
     // before anything becomes an integer.
-    double x0 = Tame(from.x), y0 = Tame(from.y), x1 = Tame(to.x), y1 = Tame(to.y);
+    double x0 = FiniteStandIn(from.x), y0 = FiniteStandIn(from.y), x1 = FiniteStandIn(to.x), y1 = FiniteStandIn(to.y);
     if (!ClipToBox(x0, y0, x1, y1, area.right - area.left, area.bottom - area.top)) return;
     from = Offset{x0, y0};
     to = Offset{x1, y1};

@@ -64,14 +64,19 @@ class Display {
     virtual void TakePendingEvents() = 0;
   };
 
-  // A display of its own, as the tests make one, tells no one and tests no
-  // boundary.
+  // A display of its own, as the tests make one, tells no one, and its
+  // boundaries find no flag up.
   Display();
   // The machine's display: every operation below that changes the adapter
   // first passes the statement boundary of the key trap, so a step of the
   // program that is one display call needs no test of its own. The queries
   // at the end pass none.
   Display(Listener& listener, KeyTrap& statementBoundary);
+  ~Display();
+  Display(const Display&) = delete;
+  Display& operator=(const Display&) = delete;
+  // A display of its own may be handed on: what it tells and tests moves with it.
+  Display(Display&&);
 
   // Modes.
   void SetTextMode();
@@ -186,8 +191,14 @@ class Display {
     std::unique_ptr<std::array<Page, kPageCount>> pages_;
   };
 
-  Listener* listener_ = nullptr;
-  KeyTrap* statementBoundary_ = nullptr;
+  // What a display of its own tells and tests: no one, and a trap that is
+  // never on.
+  struct Unwatched;
+  explicit Display(std::unique_ptr<Unwatched> unwatched);
+
+  std::unique_ptr<Unwatched> unwatched_;
+  Listener& listener_;
+  KeyTrap& statementBoundary_;
   ScreenMode mode_ = ScreenMode::Text;
   PageMemory pages_;
   TextScreen text_{};

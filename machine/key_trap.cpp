@@ -3,45 +3,34 @@
 namespace platform {
 
 bool KeyTrap::Arm(int keyNumber, Handler handler) {
-  if (keyNumber < kFirstKey || keyNumber > kLastKey) return false;
-  Record(keyNumber).handler = std::move(handler);
+  if (keyNumber != kF1) return false;
+  handler_ = std::move(handler);
   return true;
 }
 
 bool KeyTrap::Enable(int keyNumber) {
-  if (keyNumber < kFirstKey || keyNumber > kLastKey) return false;
-  Record(keyNumber).on = true;
+  if (keyNumber != kF1) return false;
+  on_ = true;
   eventPending_.store(1, std::memory_order_relaxed);
   return true;
 }
 
 bool KeyTrap::KeyDown(std::uint8_t scanCode) {
-  for (int key = kFirstKey; key <= kLastKey; ++key) {
-    TrapRecord& record = Record(key);
-    if (kScanCodes[key - kFirstKey] != scanCode || !(record.on || record.held)) continue;
-    record.occurred = true;
-    eventPending_.store(1, std::memory_order_relaxed);
-    return true;
-  }
-  return false;
+  if (scanCode != kF1ScanCode || !(on_ || held_)) return false;
+  occurred_ = true;
+  eventPending_.store(1, std::memory_order_relaxed);
+  return true;
 }
 
 void KeyTrap::RunCaughtHandler() {
-  TrapRecord* queued = nullptr;
-  for (TrapRecord& record : records_) {
-    if (!record.occurred) continue;
-    if (record.held) continue;  // kept for when the handler returns
-    record.occurred = false;
-    if (record.on && record.handler && queued == nullptr) {
-      queued = &record;
-    }
-  }
-  if (queued == nullptr) return;
-
-  queued->held = true;
-  queued->handler();
-  queued->held = false;
-  if (queued->occurred) eventPending_.store(1, std::memory_order_relaxed);
+  // F1 caught while its handler runs is kept for when the handler returns.
+  if (!occurred_ || held_) return;
+  occurred_ = false;
+  if (!on_ || !handler_) return;
+  held_ = true;
+  handler_();
+  held_ = false;
+  if (occurred_) eventPending_.store(1, std::memory_order_relaxed);
 }
 
 }  // namespace platform

@@ -3,7 +3,6 @@
 // key and raises one flag word; the program tests that word before every step
 // of its own code and, when it is set, runs the handler in place of the step.
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -13,10 +12,9 @@ namespace platform {
 class KeyTrap {
  public:
   using Handler = std::function<void()>;
-  static constexpr int kFirstKey = 1;  // key 1 is F1, scan code 3Bh
-  static constexpr int kLastKey = 1;
+  static constexpr int kF1 = 1;  // the one key the program traps, key 1, scan code 3Bh
 
-  // False when the key number is out of range (the caller reports it).
+  // False for any key but F1 (the caller reports it).
   bool Arm(int keyNumber, Handler handler);
   bool Enable(int keyNumber);
 
@@ -36,9 +34,9 @@ class KeyTrap {
   void LowerFlag() { eventPending_.store(0, std::memory_order_relaxed); }
   void RunCaughtHandler();
 
-  bool IsOn(int keyNumber) const { return Record(keyNumber).on; }
-  bool IsHeld(int keyNumber) const { return Record(keyNumber).held; }
-  bool HasOccurred(int keyNumber) const { return Record(keyNumber).occurred; }
+  bool IsOn() const { return on_; }
+  bool IsHeld() const { return held_; }  // its handler runs
+  bool HasOccurred() const { return occurred_; }
   bool EventPending() const { return eventPending_.load(std::memory_order_relaxed) != 0; }
 
   // The test of one statement boundary, which the machine makes before every
@@ -52,24 +50,14 @@ class KeyTrap {
   std::uint64_t BoundariesPassed() const { return boundariesPassed_; }
 
  private:
-  struct TrapRecord {
-    Handler handler;
-    bool on = false;
-    bool held = false;
-    bool occurred = false;
-  };
-  static constexpr std::uint8_t kScanCodes[] = {0x3B};
-
-  // Key numbers are checked by Arm and Enable; the queries read key 1 for any.
-  static std::size_t Slot(int keyNumber) {
-    return keyNumber >= kFirstKey && keyNumber <= kLastKey ? static_cast<std::size_t>(keyNumber - kFirstKey) : 0;
-  }
-  TrapRecord& Record(int keyNumber) { return records_[Slot(keyNumber)]; }
-  const TrapRecord& Record(int keyNumber) const { return records_[Slot(keyNumber)]; }
+  static constexpr std::uint8_t kF1ScanCode = 0x3B;
 
   std::atomic<std::uint16_t> eventPending_{0};
   std::uint64_t boundariesPassed_ = 0;
-  std::array<TrapRecord, kLastKey - kFirstKey + 1> records_{};
+  Handler handler_;
+  bool on_ = false;
+  bool held_ = false;
+  bool occurred_ = false;
 };
 
 }  // namespace platform

@@ -2,7 +2,7 @@
 
 namespace platform {
 
-Machine::Machine(Backend& backend, MouseDriver* mouseDriver, std::string commandLine)
+Machine::Machine(Backend& backend, MouseDriver& mouseDriver, std::string commandLine)
     : backend_(backend), mouseDriver_(mouseDriver), commandLine_(std::move(commandLine)) {}
 
 void Machine::TakePendingEvents() {

@@ -19,7 +19,7 @@ class MouseDriver;
 
 class Machine : private Display::Listener {
  public:
-  Machine(Backend& backend, MouseDriver* mouseDriver, std::string commandLine);
+  Machine(Backend& backend, MouseDriver& mouseDriver, std::string commandLine);
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
@@ -52,7 +52,7 @@ class Machine : private Display::Listener {
 
   // A caught F1 waits for its handler, which runs at the next boundary: a
   // backend's wait for a picture's time ends early for it.
-  bool TrapPending() const { return keyTrap.HasOccurred(KeyTrap::kFirstKey) && !keyTrap.IsHeld(KeyTrap::kFirstKey); }
+  bool TrapPending() const { return keyTrap.HasOccurred() && !keyTrap.IsHeld(); }
 
   // The trap's key-number check ends the program the adapter's way.
   void ArmKeyTrap(int keyNumber, KeyTrap::Handler handler);
@@ -72,7 +72,7 @@ class Machine : private Display::Listener {
   std::string Take(Key key);
 
   Backend& backend_;
-  MouseDriver* mouseDriver_;
+  MouseDriver& mouseDriver_;
   std::string commandLine_;
 };
 

@@ -16,10 +16,9 @@ struct MouseState {
   std::int16_t mouseDY = 0;
 };
 
-// Without a driver (nullptr) no interrupt is made and every register answers 0.
-void CallMouseDriver(MouseDriver* driver, float& ax, float& bx, float& cx, float& dx);
-void ResetMouse(MouseDriver* driver, MouseState& mouse);
-void ReadMouseButtons(MouseDriver* driver, MouseState& mouse);
-void ReadMouseMotion(MouseDriver* driver, MouseState& mouse);
+void CallMouseDriver(MouseDriver& driver, float& ax, float& bx, float& cx, float& dx);
+void ResetMouse(MouseDriver& driver, MouseState& mouse);
+void ReadMouseButtons(MouseDriver& driver, MouseState& mouse);
+void ReadMouseMotion(MouseDriver& driver, MouseState& mouse);
 
 }  // namespace platform

@@ -19,10 +19,6 @@ void CountingMouseDriver::AddMotion(long long dxMickeys, long long dyMickeys) {
 }
 
 void CountingMouseDriver::Interrupt33(MouseRegisters& registers) {
-  if (!present_) {
-    // Nothing is installed behind the vector: the registers come back as they went in.
-    return;
-  }
   switch (registers.ax) {
     case 0x00:  // reset: AX = FFFFh when installed, BX = number of buttons
       registers.ax = -1;

@@ -16,6 +16,13 @@ class MouseDriver {
   virtual void Interrupt33(MouseRegisters& registers) = 0;
 };
 
+// Nothing installed behind the vector, as on a PC without a mouse driver:
+// the registers come back as they went in.
+class AbsentMouseDriver final : public MouseDriver {
+ public:
+  void Interrupt33(MouseRegisters& /*registers*/) override {}
+};
+
 // A driver that counts motion in mickeys between reads and tracks the buttons,
 // fed by a backend. The counters saturate at the 16-bit limits rather than
 // wrap, so a wild motion never turns round.
@@ -23,15 +30,12 @@ class CountingMouseDriver : public MouseDriver {
  public:
   static constexpr int kButtonCount = 3;
 
-  explicit CountingMouseDriver(bool present = true) : present_(present) {}
-
   void AddMotion(long long dxMickeys, long long dyMickeys);
   void SetButtons(int buttons) { buttons_ = static_cast<std::int16_t>(buttons & 7); }
 
   void Interrupt33(MouseRegisters& registers) override;
 
  private:
-  bool present_;
   std::int16_t buttons_ = 0;
   std::int16_t motionX_ = 0;
   std::int16_t motionY_ = 0;

@@ -45,6 +45,5 @@ inline std::int32_t RemainderOf(std::int32_t dividend, std::int32_t divisor) {
 
 inline float Sine(float radians) { return static_cast<float>(std::sin(static_cast<double>(radians))); }
 inline float Cosine(float radians) { return static_cast<float>(std::cos(static_cast<double>(radians))); }
-inline float Floor(float value) { return std::floor(value); }
 
 }  // namespace platform

@@ -232,7 +232,7 @@ TEST(QuitPath, FOneWhileStartUpIsInTextModeEndsWithoutCredits) {
   FOneDuringReset driver(machinePointer);
   testing_support::FakeBackend backend;
   backend.TypeWhileWaiting(testing_support::CharacterStroke('a'));
-  platform::Machine machine(backend, &driver, "");
+  platform::Machine machine(backend, driver, "");
   machinePointer = &machine;
   app::Program program(machine);
   const platform::RunEnd end = program.Run();

@@ -67,15 +67,12 @@ TEST(RoundToInt16, SaturatesAtTheRegisterLimits) {
   EXPECT_EQ(platform::RoundToInt16(-65535.0), -32768);
 }
 
-TEST(RealServices, SineCosineAndFloorAreSingles) {
+TEST(RealServices, SineAndCosineAreSingles) {
   const float angle = 2.3f;
   EXPECT_EQ(platform::Sine(angle), static_cast<float>(std::sin(static_cast<double>(angle))));
   EXPECT_EQ(platform::Cosine(angle), static_cast<float>(std::cos(static_cast<double>(angle))));
   EXPECT_EQ(platform::Sine(0.0f), 0.0f);
   EXPECT_EQ(platform::Cosine(0.0f), 1.0f);
-  EXPECT_EQ(platform::Floor(-0.5f), -1.0f);
-  EXPECT_EQ(platform::Floor(2.999f), 2.0f);
-  EXPECT_EQ(platform::Floor(-3.0f), -3.0f);
 }
 
 }  // namespace

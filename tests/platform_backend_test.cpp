@@ -9,6 +9,7 @@
 
 #include "machine/backend.h"
 #include "machine/machine.h"
+#include "machine/mouse_driver.h"
 #include "machine/observed_backend.h"
 #include "machine/pc_keys.h"
 #include "machine/run_end.h"
@@ -54,7 +55,8 @@ TEST_P(Seam, TellsTheBackendFirstThenEachObserverInOrder) {
   std::vector<std::string> log;
   Listening backend("backend", log), first("first", log), second("second", log);
   platform::ObservedBackend observed(backend, {first, second});
-  Machine machine(observed, nullptr, "");
+  platform::AbsentMouseDriver noMouse;
+  Machine machine(observed, noMouse, "");
   machine.display.SetGraphicsMode();
   machine.ArmKeyTrap(1, [] {});
   machine.EnableKeyTrap(1);
@@ -109,7 +111,8 @@ TEST(Seam, OnlyTheBackendWaitsForAKey) {
   std::vector<std::string> log;
   Listening backend("backend", log), observer("observer", log);
   platform::ObservedBackend observed(backend, {observer});
-  Machine machine(observed, nullptr, "");
+  platform::AbsentMouseDriver noMouse;
+  Machine machine(observed, noMouse, "");
   EXPECT_EQ(machine.WaitKey(), "w");
   EXPECT_EQ(log, (std::vector<std::string>{"backend:pump", "observer:pump", "backend:wait", "backend:pump",
                                            "observer:pump", "backend:taken w", "observer:taken w"}));

@@ -50,22 +50,22 @@ TEST_F(KeyTrapTest, EnablingRaisesTheFlagButCallsNoHandlerWithoutAKey) {
   machine.EventCheck();
   EXPECT_FALSE(machine.keyTrap.EventPending());
   EXPECT_EQ(handlerCalls, 0);
-  EXPECT_TRUE(machine.keyTrap.IsOn(kF1));
+  EXPECT_TRUE(machine.keyTrap.IsOn());
 }
 
 TEST_F(KeyTrapTest, WhenOnSwallowsF1AndCallsTheHandlerAtTheNextBoundary) {
   ArmAndEnable();
   machine.EventCheck();
   machine.KeyDown(F1Stroke());
-  EXPECT_TRUE(machine.keyTrap.HasOccurred(kF1));
+  EXPECT_TRUE(machine.keyTrap.HasOccurred());
   EXPECT_TRUE(machine.keyTrap.EventPending());
   EXPECT_TRUE(machine.TrapPending());  // a backend's wait for a picture ends for it
   EXPECT_EQ(handlerCalls, 0);          // not before the boundary
   EXPECT_EQ(machine.PollKey(), "");
   machine.EventCheck();
   EXPECT_EQ(handlerCalls, 1);
-  EXPECT_FALSE(machine.keyTrap.HasOccurred(kF1));
-  EXPECT_FALSE(machine.keyTrap.IsHeld(kF1));  // this handler returned
+  EXPECT_FALSE(machine.keyTrap.HasOccurred());
+  EXPECT_FALSE(machine.keyTrap.IsHeld());  // this handler returned
   EXPECT_FALSE(machine.TrapPending());
   machine.EventCheck();
   EXPECT_EQ(handlerCalls, 1);
@@ -125,7 +125,7 @@ class HeldTrap : public KeyTrapTest {
  protected:
   void OnF1() override {
     ++handlerCalls;
-    heldInside = machine.keyTrap.IsHeld(kF1);
+    heldInside = machine.keyTrap.IsHeld();
     if (handlerCalls > 1) return;
     machine.KeyDown(F1Stroke());
     pendingInside = machine.TrapPending();
@@ -166,7 +166,7 @@ TEST_F(KeyTrapTest, AHandlerThatEndsTheProgramUnwindsOutOfTheCheckAndStaysHeld) 
   }
   EXPECT_EQ(handlerCalls, 1);
   // The quit path runs on held: F1 now does nothing at all.
-  EXPECT_TRUE(machine.keyTrap.IsHeld(kF1));
+  EXPECT_TRUE(machine.keyTrap.IsHeld());
   machine.KeyDown(F1Stroke());
   EXPECT_NO_THROW(machine.EventCheck());
   EXPECT_EQ(machine.PollKey(), "");

@@ -6,6 +6,7 @@
 
 #include "machine/keyboard.h"
 #include "machine/machine.h"
+#include "machine/mouse_driver.h"
 #include "machine/pc_keys.h"
 #include "machine/run_end.h"
 #include "tests/support/fake_backend.h"
@@ -134,7 +135,8 @@ TEST(CommandTail, IsUpperCasedWithoutLeadingBlanks) {
   };
   for (const auto& [line, tail] : cases) {
     testing_support::FakeBackend backend;
-    platform::Machine machine(backend, nullptr, line);
+    platform::AbsentMouseDriver noMouse;
+    platform::Machine machine(backend, noMouse, line);
     EXPECT_EQ(machine.CommandTail(), tail) << '"' << line << '"';
   }
 }

@@ -148,7 +148,7 @@ TEST_F(OutputFileTest, AWriterFillsItsOwnFileByNameWhichReplacesTheOldOneKeeping
   fs::permissions(file, fs::perms::owner_read);
 
   OutputFile out;
-  ASSERT_EQ(out.OpenForWriter(file.string(), false, error_), WriterOpen::kOpened) << error_;
+  ASSERT_EQ(out.OpenForWriter(file.string(), false, error_), WriterOpen::Opened) << error_;
   EXPECT_EQ(WriteAndSeekAsAMuxerDoes(out.WriterPath()), "headbody");
   EXPECT_EQ(ReadAll(file), "old\n") << "visible before it was complete";
   ASSERT_TRUE(out.Commit(error_)) << error_;
@@ -168,14 +168,14 @@ TEST_F(OutputFileTest, AWriterIsRefusedAnythingButARegularFileBeforeItIsOpened) 
     WriterOpen result;
     std::string says;
   } cases[] = {
-      {(dir_ / "pipe.mp4").string(), false, WriterOpen::kNotARegularFile, ""},
-      {"/dev/null", false, WriterOpen::kNotARegularFile, ""},
-      {"/dev/stdout", false, WriterOpen::kNotARegularFile, ""},
-      {"/dev/stdout", true, WriterOpen::kNotARegularFile, ""},
-      {(dir_ / "folder.mp4").string(), false, WriterOpen::kFolder, ""},
-      {(dir_ / "folder.mp4").string() + "/", true, WriterOpen::kFolder, ""},
-      {(dir_ / "none" / "run.mp4").string(), false, WriterOpen::kFailed, "none/run.mp4: No such file or directory"},
-      {(dir_ / "none" / "run.mp4").string(), true, WriterOpen::kFailed, "none/run.mp4: No such file or directory"},
+      {(dir_ / "pipe.mp4").string(), false, WriterOpen::NotARegularFile, ""},
+      {"/dev/null", false, WriterOpen::NotARegularFile, ""},
+      {"/dev/stdout", false, WriterOpen::NotARegularFile, ""},
+      {"/dev/stdout", true, WriterOpen::NotARegularFile, ""},
+      {(dir_ / "folder.mp4").string(), false, WriterOpen::Folder, ""},
+      {(dir_ / "folder.mp4").string() + "/", true, WriterOpen::Folder, ""},
+      {(dir_ / "none" / "run.mp4").string(), false, WriterOpen::Failed, "none/run.mp4: No such file or directory"},
+      {(dir_ / "none" / "run.mp4").string(), true, WriterOpen::Failed, "none/run.mp4: No such file or directory"},
   };
   for (const auto& c : cases) {
     OutputFile out;
@@ -192,17 +192,17 @@ TEST_F(OutputFileTest, ANewNameForAWriterIsClaimedAtOnceAndFilledByCommit) {
   fs::create_directories(dir_ / "folder.mp4");
   for (const char* taken : {"taken.mp4", "link.mp4", "folder.mp4"}) {
     OutputFile out;
-    EXPECT_EQ(out.OpenForWriter((dir_ / taken).string(), true, error_), WriterOpen::kNameTaken) << taken;
+    EXPECT_EQ(out.OpenForWriter((dir_ / taken).string(), true, error_), WriterOpen::NameTaken) << taken;
   }
   EXPECT_EQ(ReadAll(dir_ / "taken.mp4"), "someone's\n");
   EXPECT_FALSE(fs::exists(dir_ / "elsewhere.mp4")) << "created through the dangling link";
 
   const fs::path file = dir_ / "new.mp4";
   OutputFile out;
-  ASSERT_EQ(out.OpenForWriter(file.string(), true, error_), WriterOpen::kOpened) << error_;
+  ASSERT_EQ(out.OpenForWriter(file.string(), true, error_), WriterOpen::Opened) << error_;
   EXPECT_TRUE(fs::is_regular_file(file) && fs::file_size(file) == 0) << "the name is not held";
   OutputFile second;
-  EXPECT_EQ(second.OpenForWriter(file.string(), true, error_), WriterOpen::kNameTaken);
+  EXPECT_EQ(second.OpenForWriter(file.string(), true, error_), WriterOpen::NameTaken);
   EXPECT_EQ(WriteAndSeekAsAMuxerDoes(out.WriterPath()), "headbody");
   ASSERT_TRUE(out.Commit(error_)) << error_;
   EXPECT_EQ(ReadAll(file), "headbody");
@@ -215,8 +215,8 @@ TEST_F(OutputFileTest, AClaimedNameGivenUpGoesUnlessAnotherFileTookItsPlace) {
   {
     OutputFile abandoned;
     OutputFile replaced;
-    ASSERT_EQ(abandoned.OpenForWriter(mine.string(), true, error_), WriterOpen::kOpened) << error_;
-    ASSERT_EQ(replaced.OpenForWriter(theirs.string(), true, error_), WriterOpen::kOpened) << error_;
+    ASSERT_EQ(abandoned.OpenForWriter(mine.string(), true, error_), WriterOpen::Opened) << error_;
+    ASSERT_EQ(replaced.OpenForWriter(theirs.string(), true, error_), WriterOpen::Opened) << error_;
     std::ofstream(dir_ / "new.txt") << "another program's\n";
     fs::rename(dir_ / "new.txt", theirs);
   }

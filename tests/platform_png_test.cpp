@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "host/headless/png_reader.h"
 #include "host/headless/png_writer.h"
 #include "machine/display.h"
 #include "machine/palette.h"
 #include "machine/screen_picture.h"
+#include "tests/support/png_reader.h"
 
 namespace {
 

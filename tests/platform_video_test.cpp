@@ -27,18 +27,12 @@ struct NameCase {
 
 TEST(VideoFormatOfFile, FollowsTheExtensionInAnyCase) {
   const NameCase cases[] = {
-      {"run.mp4", VideoFormat::kMp4},
-      {"out/RUN.MP4", VideoFormat::kMp4},
-      {"a.b.webm", VideoFormat::kWebm},
-      {"run.mkv", VideoFormat::kMkv},
-      {"run.Gif", VideoFormat::kGif},
-      {"run.avi", std::nullopt},
-      {"mp4", std::nullopt},
-      {".mp4", std::nullopt},
-      {"run.mp4/", std::nullopt},
-      {"dir.mp4/run", std::nullopt},
-      {"run.mp4.tmp", std::nullopt},
-      {"", std::nullopt},
+      {"run.mp4", VideoFormat::Mp4},   {"out/RUN.MP4", VideoFormat::Mp4},
+      {"a.b.webm", VideoFormat::Webm}, {"run.mkv", VideoFormat::Mkv},
+      {"run.Gif", VideoFormat::Gif},   {"run.avi", std::nullopt},
+      {"mp4", std::nullopt},           {".mp4", std::nullopt},
+      {"run.mp4/", std::nullopt},      {"dir.mp4/run", std::nullopt},
+      {"run.mp4.tmp", std::nullopt},   {"", std::nullopt},
   };
   for (const NameCase& c : cases) EXPECT_EQ(platform::video::VideoFormatOfFile(c.path), c.format) << c.path;
 }
@@ -170,7 +164,7 @@ std::vector<std::string> FilesIn(const fs::path& dir) {
 TEST(VideoEncoder, KeepsItsFileHiddenUntilFinishedAndThenGivesItItsName) {
   const fs::path dir = Scratch("Finished");
   std::string error;
-  auto encoder = platform::video::VideoEncoder::Open({(dir / "run.gif").string(), VideoFormat::kGif, {64, 48}}, error);
+  auto encoder = platform::video::VideoEncoder::Open({(dir / "run.gif").string(), VideoFormat::Gif, {64, 48}}, error);
   ASSERT_TRUE(encoder) << error;
   ASSERT_EQ(FilesIn(dir).size(), 1u);
   EXPECT_EQ(FilesIn(dir).front().rfind(".run.gif.", 0), 0u) << "not hidden: " << FilesIn(dir).front();
@@ -183,8 +177,7 @@ TEST(VideoEncoder, LeftUnfinishedLeavesNoFile) {
   const fs::path dir = Scratch("Unfinished");
   std::string error;
   {
-    auto encoder =
-        platform::video::VideoEncoder::Open({(dir / "run.mkv").string(), VideoFormat::kMkv, {64, 48}}, error);
+    auto encoder = platform::video::VideoEncoder::Open({(dir / "run.mkv").string(), VideoFormat::Mkv, {64, 48}}, error);
     ASSERT_TRUE(encoder) << error;
     ASSERT_TRUE(encoder->AddPicture(BandedPicture(), error)) << error;
   }
@@ -194,7 +187,7 @@ TEST(VideoEncoder, LeftUnfinishedLeavesNoFile) {
 TEST(VideoEncoder, WithoutAPictureFailsAndLeavesNoFile) {
   const fs::path dir = Scratch("NoPicture");
   std::string error;
-  auto encoder = platform::video::VideoEncoder::Open({(dir / "run.mp4").string(), VideoFormat::kMp4, {64, 48}}, error);
+  auto encoder = platform::video::VideoEncoder::Open({(dir / "run.mp4").string(), VideoFormat::Mp4, {64, 48}}, error);
   ASSERT_TRUE(encoder) << error;
   EXPECT_FALSE(encoder->Finish(error));
   EXPECT_NE(error.find("no picture"), std::string::npos) << error;
@@ -205,10 +198,10 @@ TEST(VideoEncoder, WithoutAPictureFailsAndLeavesNoFile) {
 TEST(VideoEncoder, RefusesAnImpossibleSizeOrFolder) {
   const fs::path dir = Scratch("Refused");
   std::string error;
-  EXPECT_FALSE(platform::video::VideoEncoder::Open({(dir / "run.mp4").string(), VideoFormat::kMp4, {66, 50}}, error));
+  EXPECT_FALSE(platform::video::VideoEncoder::Open({(dir / "run.mp4").string(), VideoFormat::Mp4, {66, 50}}, error));
   EXPECT_NE(error.find("4:3"), std::string::npos) << error;
   EXPECT_FALSE(
-      platform::video::VideoEncoder::Open({(dir / "none" / "run.mp4").string(), VideoFormat::kMp4, {64, 48}}, error));
+      platform::video::VideoEncoder::Open({(dir / "none" / "run.mp4").string(), VideoFormat::Mp4, {64, 48}}, error));
   EXPECT_NE(error.find("none/run.mp4"), std::string::npos) << error;
   EXPECT_TRUE(FilesIn(dir).empty());
 }

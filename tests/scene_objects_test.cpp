@@ -13,7 +13,7 @@ namespace {
 // A machine in the viewer's graphics set-up, with the initial view.
 class ObjectTest : public testing::Test {
  protected:
-  ObjectTest() : machine_(backend_, nullptr, "") {
+  ObjectTest() : machine_(backend_, noMouse_, "") {
     machine_.display.SetGraphicsMode();
     machine_.display.SelectPages(1, 0);
     machine_.display.SetLogicalWindow({-160, -100}, {160, 100});
@@ -41,6 +41,7 @@ class ObjectTest : public testing::Test {
   }
 
   testing_support::FakeBackend backend_;
+  platform::AbsentMouseDriver noMouse_;
   platform::Machine machine_;
   scene::ViewParameters view_;
 };

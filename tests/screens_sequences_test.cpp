@@ -197,7 +197,8 @@ struct Sequence {
   testing_support::FakeBackend backend;
   CopyWatcher watcher;
   platform::ObservedBackend watched{backend, {watcher}};
-  platform::Machine machine{watched, nullptr, ""};
+  platform::AbsentMouseDriver noMouse;
+  platform::Machine machine{watched, noMouse, ""};
   Display& display = machine.display;
   screens::ImageReader reader;
   ImageBuffer logoImage;

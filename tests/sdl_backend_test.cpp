@@ -14,7 +14,6 @@
 #include <memory>
 #include <string>
 
-#include "host/headless/png_reader.h"
 #include "host/sdl/renderer_probe.h"
 #include "host/sdl/sdl_backend.h"
 #include "host/sdl/sdl_error.h"
@@ -25,6 +24,7 @@
 #include "machine/mouse.h"
 #include "machine/mouse_driver.h"
 #include "machine/run_end.h"
+#include "tests/support/png_reader.h"
 #include "tests/support/video_files.h"
 
 namespace {
@@ -37,8 +37,8 @@ class WindowBackend : public testing::Test {
  protected:
   void SetUp() override {
     UseDummyVideo();
-    window = std::make_unique<SdlBackend>(0.0, mouse, &stopSignals);
-    machine = std::make_unique<platform::Machine>(*window, &mouse, "");
+    window = std::make_unique<SdlBackend>(0.0, mouse, &stopSignals, noTicker);
+    machine = std::make_unique<platform::Machine>(*window, mouse, "");
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
   }
@@ -100,8 +100,8 @@ class WindowBackend : public testing::Test {
   // What the program's frame loop reads: motion, then buttons.
   platform::MouseState Read() {
     platform::MouseState state;
-    platform::ReadMouseMotion(&mouse, state);
-    platform::ReadMouseButtons(&mouse, state);
+    platform::ReadMouseMotion(mouse, state);
+    platform::ReadMouseButtons(mouse, state);
     return state;
   }
   std::string Keys() {
@@ -112,6 +112,7 @@ class WindowBackend : public testing::Test {
 
   platform::StopSignals stopSignals;
   platform::CountingMouseDriver mouse;
+  platform::sdl::NoPumpTicker noTicker;
   std::unique_ptr<SdlBackend> window;
   std::unique_ptr<platform::Machine> machine;
 };
@@ -137,7 +138,7 @@ TEST_F(WindowBackend, F1WithAnyModifierGoesToTheTrapTheMomentItIsPumped) {
   for (const Uint16 mod : {KMOD_NONE, KMOD_LSHIFT, KMOD_RCTRL, KMOD_LALT}) {
     KeyDown(SDLK_F1, mod);
     window->Pump(*machine);
-    EXPECT_TRUE(machine->keyTrap.HasOccurred(1));
+    EXPECT_TRUE(machine->keyTrap.HasOccurred());
     EXPECT_TRUE(machine->keyboard.Empty());
     machine->EventCheck();
   }
@@ -384,8 +385,9 @@ TEST(RendererProbe, AnswersFromAChildAndLeavesThisProcessWithoutVideo) {
 TEST(WindowBackendOpening, WithoutAVideoDeviceFailsNamingTheCallAndTheReason) {
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "no-such-driver", SDL_HINT_OVERRIDE);
   platform::CountingMouseDriver mouse;
+  platform::sdl::NoPumpTicker noTicker;
   try {
-    SdlBackend window(60.0, mouse, nullptr);
+    SdlBackend window(60.0, mouse, nullptr, noTicker);
     FAIL() << "a window opened";
   } catch (const platform::sdl::SdlError& error) {
     const std::string message = error.what();

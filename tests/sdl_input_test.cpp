@@ -191,7 +191,8 @@ struct RecordedMachine {
   testing_support::FakeBackend backend;
   platform::sdl::InputRecorder recorder;
   platform::ObservedBackend observed{backend, {recorder}};
-  platform::Machine machine{observed, nullptr, ""};
+  platform::AbsentMouseDriver noMouse;
+  platform::Machine machine{observed, noMouse, ""};
 };
 
 TEST(InputRecorder, StampsKeysWithThePageCopyCountAtWhichTheyWereTaken) {

@@ -15,8 +15,18 @@ done
 if [ "$(id -u)" -eq 0 ]; then
   echo "Installing ${missing[*]}" >&2
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  # Another install (an unattended upgrade, a second script) may hold the
+  # package locks for a while: wait for them rather than fail at once. The
+  # install waits by itself; the update's lock of the package lists has no
+  # such wait, so a failed update is tried again for as long.
+  lock_wait=(-o DPkg::Lock::Timeout=600)
+  for ((attempt = 1; ; attempt++)); do
+    apt-get "${lock_wait[@]}" update -qq && break
+    [ "$attempt" -lt 60 ] || exit 1
+    echo "apt-get update failed (another install may hold its lock); trying again in 10 s" >&2
+    sleep 10
+  done
+  apt-get "${lock_wait[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 else
   echo "Some packages are missing. Install them with:" >&2
   echo "  sudo apt-get install ${missing[*]}" >&2

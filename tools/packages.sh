@@ -11,3 +11,5 @@ fuzz_packages=("${build_packages[@]}" clang libclang-rt-14-dev)
 web_packages=("${build_packages[@]}" emscripten nodejs python3)
 browser_packages=("${web_packages[@]}" chromium)
 command -v npm >/dev/null 2>&1 || browser_packages+=(npm)
+# The golden runs under emulated x86-64 processors (tests/emulated_golden.sh).
+x86_emulation_packages=(qemu-user)

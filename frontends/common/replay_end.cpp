@@ -1,7 +1,5 @@
 #include "frontends/common/replay_end.h"
 
-#include "host/quoted_text.h"
-
 namespace replay {
 
 app::ScriptedRunLimits ReplayLimits(std::optional<std::uint64_t> frameLimit) {
@@ -30,10 +28,6 @@ ReplayEnd EndOfReplay(const app::ScriptedRunResult& result) {
     default:
       return {result.status, result.message.empty() ? std::string() : "kelmorandite: " + result.message};
   }
-}
-
-std::string ScriptRefusal(const std::string& file, const platform::ScriptError& error) {
-  return "kelmorandite-replay: " + platform::Escaped(file) + ", " + error.what();
 }
 
 }  // namespace replay

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "frontends/common/scripted_run.h"
-#include "host/headless/script.h"
 
 namespace replay {
 
@@ -28,8 +27,5 @@ struct ReplayEnd {
   std::string message;  // one line for the user, without its line end; empty for none
 };
 ReplayEnd EndOfReplay(const app::ScriptedRunResult& result);
-
-// The refusal of a script that does not read, naming the file and the line.
-std::string ScriptRefusal(const std::string& file, const platform::ScriptError& error);
 
 }  // namespace replay

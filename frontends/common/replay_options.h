@@ -20,7 +20,7 @@ struct Shot {
 // 1, as --frames counts them), one frame each.
 struct VideoOutput {
   std::string file;
-  platform::video::VideoFormat format = platform::video::VideoFormat::kMp4;
+  platform::video::VideoFormat format = platform::video::VideoFormat::Mp4;
   platform::video::VideoSize size;
   std::uint64_t fromPageCopy = 1;
   std::optional<std::uint64_t> toPageCopy;

@@ -6,11 +6,10 @@ namespace app {
 
 ScriptedRun::ScriptedRun(std::vector<platform::ScriptEvent> events, std::string commandTail, bool mousePresent,
                          std::vector<std::reference_wrapper<platform::MachineObserver>> observers)
-    : mouse_(mousePresent),
-      script_(std::move(events), &mouse_),
+    : script_(std::move(events), mouse_),
       watch_(script_),
       backend_(script_, WithWatch(std::move(observers), watch_)),
-      machine_(backend_, &mouse_, std::move(commandTail)),
+      machine_(backend_, mousePresent ? static_cast<platform::MouseDriver&>(mouse_) : noMouse_, std::move(commandTail)),
       program_(machine_) {}
 
 std::vector<std::reference_wrapper<platform::MachineObserver>> ScriptedRun::WithWatch(

@@ -75,7 +75,8 @@ class ScriptedRun {
   static std::vector<std::reference_wrapper<platform::MachineObserver>> WithWatch(
       std::vector<std::reference_wrapper<platform::MachineObserver>> observers, PageCopyWatch& watch);
 
-  platform::CountingMouseDriver mouse_;
+  platform::CountingMouseDriver mouse_;  // fed by the script whether or not the program has it
+  platform::AbsentMouseDriver noMouse_;
   platform::ScriptedBackend script_;
   PageCopyWatch watch_;
   platform::ObservedBackend backend_;

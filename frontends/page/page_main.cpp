@@ -12,9 +12,9 @@
 #include "frontends/common/hash_log.h"
 #include "frontends/common/replay_end.h"
 #include "frontends/common/replay_options.h"
+#include "frontends/common/script_loading.h"
 #include "frontends/common/scripted_run.h"
 #include "host/headless/script.h"
-#include "host/headless/script_file.h"
 #include "host/web/page_bridge.h"
 #include "host/web/replay_view.h"
 #include "host/web/web_backend.h"
@@ -24,18 +24,18 @@
 
 namespace {
 
-void Say(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+void ReportToStandardError(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
 int RunInPage(const std::string& commandTail) {
   platform::CountingMouseDriver mouse;
   platform::web::WebBackend backend(mouse);
-  platform::Machine machine(backend, &mouse, commandTail);
+  platform::Machine machine(backend, mouse, commandTail);
   app::Program program(machine);
   const platform::RunEnd end = program.Run();
   // The last screen stays on the page beside the status.
   backend.ShowNow(machine);
   backend.Stop();
-  if (!end.message.empty()) Say("kelmorandite: " + end.message);
+  if (!end.message.empty()) ReportToStandardError("kelmorandite: " + end.message);
   return end.status;
 }
 
@@ -44,23 +44,14 @@ int ReplayInPage(const std::vector<std::string>& arguments) {
   try {
     options = replay::ParseReplayOptions(arguments);
   } catch (const replay::UsageError& error) {
-    Say(std::string("kelmorandite-replay: ") + error.what());
+    ReportToStandardError(std::string("kelmorandite-replay: ") + error.what());
     return replay::kStatusUsage;
   }
   std::vector<platform::ScriptEvent> events;
-  if (options.scriptFile) {
-    std::string text;
-    std::string error;
-    if (!platform::ReadScriptFile(*options.scriptFile, text, error)) {
-      Say("kelmorandite-replay: " + error);
-      return replay::kStatusUsage;
-    }
-    try {
-      events = platform::ParseScript(text);
-    } catch (const platform::ScriptError& bad) {
-      Say(replay::ScriptRefusal(*options.scriptFile, bad));
-      return replay::kStatusUsage;
-    }
+  std::string refusal;
+  if (options.scriptFile && !replay::LoadScript(*options.scriptFile, events, refusal)) {
+    ReportToStandardError(refusal);
+    return replay::kStatusUsage;
   }
 
   platform::web::ReplayView view;
@@ -72,7 +63,7 @@ int ReplayInPage(const std::vector<std::string>& arguments) {
               [&](std::uint64_t pageCopies) { hashes += log.FrameLine(pageCopies, run.Machine().display); });
   hashes += log.RunLine();
   const replay::ReplayEnd end = replay::EndOfReplay(result);
-  if (!end.message.empty()) Say(end.message);
+  if (!end.message.empty()) ReportToStandardError(end.message);
   platform::web::ReplayFinished(hashes.c_str(), view.WorkMs(), static_cast<double>(view.PageCopies()));
   return end.status;
 }

@@ -9,12 +9,13 @@
 #include "frontends/common/information_request.h"
 #include "frontends/common/replay_end.h"
 #include "frontends/common/replay_options.h"
+#include "frontends/common/script_loading.h"
 #include "frontends/common/scripted_run.h"
+#include "frontends/runner/output_refusal.h"
 #include "frontends/runner/replay_help.h"
 #include "frontends/runner/run_recorder.h"
 #include "frontends/runner/run_video.h"
 #include "host/headless/script.h"
-#include "host/headless/script_file.h"
 #include "host/quoted_text.h"
 #include "host/stop_signals.h"
 #include "machine/run_end.h"
@@ -36,42 +37,10 @@ int Interrupted(int signal, const std::string& when) {
   return platform::StopSignals::ExitStatus(signal);
 }
 
-int RunReplay(const replay::ReplayOptions& options, const platform::StopSignals& signals) {
-  std::vector<platform::ScriptEvent> events;
-  if (options.scriptFile) {
-    std::string text;
-    std::string error;
-    const bool read = platform::ReadScriptFile(*options.scriptFile, text, error);
-    if (signals.Raised()) return Interrupted(signals.Raised(), "while reading the script");
-    if (!read) {
-      Report(error);
-      return kStatusUsage;
-    }
-    try {
-      events = platform::ParseScript(text);
-    } catch (const platform::ScriptError& bad) {
-      WriteError(replay::ScriptRefusal(*options.scriptFile, bad) + '\n');
-      return kStatusUsage;
-    }
-  }
-
-  // A video that cannot be made is refused before the run, as a bad
-  // command line is.
-  replay::RunVideo video(options.video, options.frameLimit);
-  std::string error;
-  if (!video.Open(error)) {
-    Report(error);
-    return kStatusUsage;
-  }
-  app::ScriptedRun run(std::move(events), options.tail, !options.noMouse, {video});
-  replay::RunRecorder recorder(options, run.Program(), run.Machine());
-  const replay::RunRecorder::OpenResult opened = recorder.Open(video.File(), error);
-  if (signals.Raised()) return Interrupted(signals.Raised(), "before the run began");
-  if (opened != replay::RunRecorder::OpenResult::Ready) {
-    Report(error);
-    return opened == replay::RunRecorder::OpenResult::SharedFile ? kStatusUsage : kStatusOutputFailed;
-  }
-
+// The run itself, its outputs made: the outputs of each page copy, then the
+// end's, and what was lost.
+int RunRecorded(const replay::ReplayOptions& options, const platform::StopSignals& signals, app::ScriptedRun& run,
+                replay::RunRecorder& recorder, replay::RunVideo& video) {
   const app::ScriptedRunLimits limits = replay::ReplayLimits(options.frameLimit);
   // The page copy is written whole before any stop, so that every output
   // ends on the same frame.
@@ -98,11 +67,48 @@ int RunReplay(const replay::ReplayOptions& options, const platform::StopSignals&
   int status = end.status;
   const std::vector<std::string> lost = recorder.Finish(result.pageCopies);
   for (const std::string& message : lost) Report(message);
+  std::string error;
   const bool videoDone = video.Finish(error);
   if (!videoDone) Report(error);
   if (signals.Raised()) return Interrupted(signals.Raised(), "at frame " + std::to_string(result.pageCopies));
   if ((!lost.empty() || !videoDone) && status == 0) status = kStatusOutputFailed;
   return status;
+}
+
+// Every other output is made before the run too; a signal meanwhile ends it there.
+int RunWithVideo(const replay::ReplayOptions& options, const platform::StopSignals& signals,
+                 std::vector<platform::ScriptEvent> events, replay::RunVideo& video) {
+  app::ScriptedRun run(std::move(events), options.tail, !options.noMouse, {video});
+  try {
+    replay::RunRecorder recorder(options, run.Program(), run.Machine(), video.File());
+    if (signals.Raised()) return Interrupted(signals.Raised(), "before the run began");
+    return RunRecorded(options, signals, run, recorder, video);
+  } catch (const replay::OutputRefusal& refusal) {
+    if (signals.Raised()) return Interrupted(signals.Raised(), "before the run began");
+    Report(refusal.what());
+    return refusal.status;
+  }
+}
+
+int RunReplay(const replay::ReplayOptions& options, const platform::StopSignals& signals) {
+  std::vector<platform::ScriptEvent> events;
+  if (options.scriptFile) {
+    std::string refusal;
+    const bool loaded = replay::LoadScript(*options.scriptFile, events, refusal);
+    if (signals.Raised()) return Interrupted(signals.Raised(), "while reading the script");
+    if (!loaded) {
+      WriteError(refusal + '\n');
+      return kStatusUsage;
+    }
+  }
+
+  try {
+    replay::RunVideo video(options.video, options.frameLimit);
+    return RunWithVideo(options, signals, std::move(events), video);
+  } catch (const replay::OutputRefusal& refusal) {
+    Report(refusal.what());
+    return refusal.status;
+  }
 }
 
 }  // namespace

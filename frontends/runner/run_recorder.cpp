@@ -6,6 +6,8 @@
 #if !defined(__EMSCRIPTEN__)
 #include "host/headless/png_writer.h"
 #endif
+#include "frontends/common/replay_end.h"
+#include "frontends/runner/output_refusal.h"
 #include "host/quoted_text.h"
 #include "machine/screen_picture.h"
 
@@ -14,7 +16,8 @@ namespace {
 
 using platform::Escaped;
 
-std::string Real(float value) {
+// A single in nine significant digits: enough to read it back exactly.
+std::string SingleText(float value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
   return text;
@@ -41,10 +44,14 @@ bool WritePicture(platform::OutputFile& file, const platform::Display& display, 
 
 }  // namespace
 
-RunRecorder::RunRecorder(const ReplayOptions& options, const app::Program& program, const platform::Machine& machine)
-    : options_(options), program_(program), machine_(machine) {}
+RunRecorder::RunRecorder(const ReplayOptions& options, const app::Program& program, const platform::Machine& machine,
+                         const platform::OutputFile* video)
+    : options_(options), program_(program), machine_(machine) {
+  MakeFiles(video);
+}
 
-RunRecorder::OpenResult RunRecorder::Open(const platform::OutputFile* video, std::string& error) {
+void RunRecorder::MakeFiles(const platform::OutputFile* video) {
+  std::string error;
   struct Named {
     std::string option;
     const platform::OutputFile* file;
@@ -55,13 +62,14 @@ RunRecorder::OpenResult RunRecorder::Open(const platform::OutputFile* video, std
     opened.push_back({option, &file});
     return true;
   };
-  if (options_.stateFile && !open("--state", *options_.stateFile, state_)) return OpenResult::Unwritable;
-  if (options_.hashFile && !open("--hashes", *options_.hashFile, hashes_)) return OpenResult::Unwritable;
-  if (options_.textFile && !open("--text", *options_.textFile, text_)) return OpenResult::Unwritable;
+  const auto unwritable = [&] { return OutputRefusal(kStatusOutputFailed, error); };
+  if (options_.stateFile && !open("--state", *options_.stateFile, state_)) throw unwritable();
+  if (options_.hashFile && !open("--hashes", *options_.hashFile, hashes_)) throw unwritable();
+  if (options_.textFile && !open("--text", *options_.textFile, text_)) throw unwritable();
   shots_.reserve(options_.shots.size());
   for (const Shot& shot : options_.shots) {
     shots_.push_back({shot, platform::OutputFile(), false});
-    if (!open(ShotOption(shot), shot.file, shots_.back().file)) return OpenResult::Unwritable;
+    if (!open(ShotOption(shot), shot.file, shots_.back().file)) throw unwritable();
   }
 
   if (video != nullptr) opened.push_back({"--video", video});
@@ -71,16 +79,15 @@ RunRecorder::OpenResult RunRecorder::Open(const platform::OutputFile* video, std
   for (std::size_t later = 0; later < opened.size(); ++later) {
     const platform::OutputFile& file = *opened[later].file;
     if (options_.scriptFile && file.IsDestinationOf(*options_.scriptFile)) {
-      error = "--script and " + opened[later].option + " name the same file " + Escaped(file.Path());
-      return OpenResult::SharedFile;
+      throw OutputRefusal(kStatusUsage,
+                          "--script and " + opened[later].option + " name the same file " + Escaped(file.Path()));
     }
     for (std::size_t earlier = 0; earlier < later; ++earlier) {
       if (!file.SameDestination(*opened[earlier].file)) continue;
-      error = opened[earlier].option + " and " + opened[later].option + " name the same file " + Escaped(file.Path());
-      return OpenResult::SharedFile;
+      throw OutputRefusal(kStatusUsage, opened[earlier].option + " and " + opened[later].option +
+                                            " name the same file " + Escaped(file.Path()));
     }
   }
-  return OpenResult::Ready;
 }
 
 bool RunRecorder::AfterPageCopy(std::uint64_t pageCopies) {
@@ -98,11 +105,11 @@ bool RunRecorder::AfterPageCopy(std::uint64_t pageCopies) {
 std::string RunRecorder::StateLine(std::uint64_t pageCopies) const {
   const app::ProgramState& state = program_.State();
   const scene::ViewParameters& view = program_.View();
-  return std::to_string(pageCopies) + " objectIndex=" + Real(state.objectIndex) + " objectName=\"" + state.objectName +
-         "\" modeText=\"" + state.modeText + "\" viewAngle1=" + Real(view.viewAngle[1]) +
-         " viewAngle2=" + Real(view.viewAngle[2]) + " viewAngle3=" + Real(view.viewAngle[3]) +
-         " offsetX=" + Real(view.offsetX) + " distance=" + Real(view.distance) + " offsetY=" + Real(view.offsetY) +
-         " wavePhase=" + Real(view.wavePhase) + "\n";
+  return std::to_string(pageCopies) + " objectIndex=" + SingleText(state.objectIndex) + " objectName=\"" +
+         state.objectName + "\" modeText=\"" + state.modeText + "\" viewAngle1=" + SingleText(view.viewAngle[1]) +
+         " viewAngle2=" + SingleText(view.viewAngle[2]) + " viewAngle3=" + SingleText(view.viewAngle[3]) +
+         " offsetX=" + SingleText(view.offsetX) + " distance=" + SingleText(view.distance) +
+         " offsetY=" + SingleText(view.offsetY) + " wavePhase=" + SingleText(view.wavePhase) + "\n";
 }
 
 std::string RunRecorder::TextScreen() const {

@@ -19,17 +19,13 @@ namespace replay {
 
 class RunRecorder {
  public:
-  RunRecorder(const ReplayOptions& options, const app::Program& program, const platform::Machine& machine);
-
-  enum class OpenResult {
-    Ready,
-    Unwritable,  // an output cannot be made where its path leads
-    SharedFile,  // two outputs, or the script and an output, are one file
-  };
-  // Makes every output file; the message says which one failed and why.
-  // video is the video's file, made already, or nullptr: it must not be
-  // one of the others either.
-  OpenResult Open(const platform::OutputFile* video, std::string& error);
+  // Makes every output file before the run; throws OutputRefusal, whose
+  // message says which one failed and why, when one cannot be made where its
+  // path leads (kStatusOutputFailed) or two outputs, or the script and an
+  // output, are one file (kStatusUsage). video is the video's file, made
+  // already, or nullptr: it must not be one of the others either.
+  RunRecorder(const ReplayOptions& options, const app::Program& program, const platform::Machine& machine,
+              const platform::OutputFile* video);
   // Writes the outputs of one page copy. False once an output has failed,
   // which ends the run.
   bool AfterPageCopy(std::uint64_t pageCopies);
@@ -38,6 +34,8 @@ class RunRecorder {
   std::vector<std::string> Finish(std::uint64_t pageCopies);
 
  private:
+  void MakeFiles(const platform::OutputFile* video);
+
   struct ShotOutput {
     Shot shot;
     platform::OutputFile file;

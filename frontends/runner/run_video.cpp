@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "frontends/common/replay_end.h"
+#include "frontends/runner/output_refusal.h"
 #include "machine/machine.h"
 #include "machine/run_end.h"
 #include "machine/screen_picture.h"
@@ -23,15 +24,14 @@ std::optional<std::uint64_t> ExpectedFrames(const VideoOutput& output, std::opti
 }  // namespace
 
 RunVideo::RunVideo(const std::optional<VideoOutput>& output, std::optional<std::uint64_t> frameLimit)
-    : output_(output), frameLimit_(frameLimit) {}
-
-bool RunVideo::Open(std::string& error) {
-  if (!output_) return true;
+    : output_(output), frameLimit_(frameLimit) {
+  if (!output_) return;
+  std::string error;
   encoder_ = platform::video::VideoEncoder::Open({output_->file, output_->format, output_->size}, error);
-  if (!encoder_) return false;
+  // A video that cannot be made is refused as a bad command line is.
+  if (!encoder_) throw OutputRefusal(kStatusUsage, error);
   picture_ = std::make_unique<platform::ScreenPicture>();
   progress_.emplace(::isatty(STDERR_FILENO) == 1, ExpectedFrames(*output_, frameLimit_));
-  return true;
 }
 
 void RunVideo::PageCopied(platform::Machine& machine, platform::PageCopy) {

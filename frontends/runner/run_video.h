@@ -20,10 +20,9 @@ namespace replay {
 // it would be lost too.
 class RunVideo final : public platform::MachineObserver {
  public:
+  // Makes the video's file before the run, when one is asked for; throws
+  // OutputRefusal when it cannot be made.
   RunVideo(const std::optional<VideoOutput>& output, std::optional<std::uint64_t> frameLimit);
-
-  // Before the run: false with a message when the file cannot be made.
-  bool Open(std::string& error);
   void PageCopied(platform::Machine& machine, platform::PageCopy copy) override;
   // False with a message when the video could not be completed.
   bool Finish(std::string& error);

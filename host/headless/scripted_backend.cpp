@@ -5,7 +5,7 @@
 
 namespace platform {
 
-ScriptedBackend::ScriptedBackend(std::vector<ScriptEvent> events, CountingMouseDriver* mouse)
+ScriptedBackend::ScriptedBackend(std::vector<ScriptEvent> events, CountingMouseDriver& mouse)
     : events_(std::move(events)), mouse_(mouse) {}
 
 void ScriptedBackend::Deliver(Machine& machine, const ScriptEvent& event) {
@@ -20,10 +20,8 @@ void ScriptedBackend::Deliver(Machine& machine, const ScriptEvent& event) {
     machine.KeyDown(event.stroke);
     return;
   }
-  if (mouse_ != nullptr) {
-    mouse_->AddMotion(event.dxMickeys, event.dyMickeys);
-    mouse_->SetButtons(event.buttons);
-  }
+  mouse_.AddMotion(event.dxMickeys, event.dyMickeys);
+  mouse_.SetButtons(event.buttons);
 }
 
 void ScriptedBackend::DeliverDue(Machine& machine, std::uint64_t pageCopies) {

@@ -17,9 +17,8 @@ namespace platform {
 
 class ScriptedBackend final : public Backend {
  public:
-  // `mouse` is fed the script's motion and buttons; none for a run without a
-  // mouse driver.
-  ScriptedBackend(std::vector<ScriptEvent> events, CountingMouseDriver* mouse);
+  // `mouse` is fed the script's motion and buttons.
+  ScriptedBackend(std::vector<ScriptEvent> events, CountingMouseDriver& mouse);
 
   // The events of frame 0, typed and moved before the program starts.
   void DeliverFrameZero(Machine& machine) { DeliverDue(machine, 0); }
@@ -43,7 +42,7 @@ class ScriptedBackend final : public Backend {
 
   std::vector<ScriptEvent> events_;
   std::size_t next_ = 0;
-  CountingMouseDriver* mouse_;
+  CountingMouseDriver& mouse_;
   std::optional<RunEnd> end_;
 };
 

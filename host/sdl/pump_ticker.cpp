@@ -5,7 +5,10 @@ namespace platform::sdl {
 PumpTicker::PumpTicker(KeyTrap& trap, std::chrono::milliseconds intervalMs)
     : thread_([this, &trap, intervalMs] { Run(trap, intervalMs); }) {}
 
-PumpTicker::~PumpTicker() {
+PumpTicker::~PumpTicker() { Stop(); }
+
+void PumpTicker::Stop() {
+  if (!thread_.joinable()) return;
   {
     const std::lock_guard lock(mutex_);
     stopping_ = true;

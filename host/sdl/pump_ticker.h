@@ -19,21 +19,38 @@
 
 namespace platform::sdl {
 
-class PumpTicker {
+// What the window holds while it waits and looks at the events itself.
+class PumpHold {
  public:
   using Clock = std::chrono::steady_clock;
-  static constexpr std::chrono::milliseconds kDefaultIntervalMs{2};
-
-  PumpTicker(KeyTrap& trap, std::chrono::milliseconds intervalMs = kDefaultIntervalMs);
-  ~PumpTicker();
-  PumpTicker(const PumpTicker&) = delete;
-  PumpTicker& operator=(const PumpTicker&) = delete;
-
+  virtual ~PumpHold() = default;
   // No ticks from Hold until Release; Release starts a whole interval afresh.
   // `until`: the hold is expected to end then (a release before it is told
   // to the ticker at once, one after it is seen by the ticker's next look).
-  void Hold(Clock::time_point until = Clock::time_point::max());
-  void Release();
+  virtual void Hold(Clock::time_point until = Clock::time_point::max()) = 0;
+  virtual void Release() = 0;
+};
+
+// No ticker, for a window alone (the tests'): nothing asks for the pump.
+class NoPumpTicker final : public PumpHold {
+ public:
+  void Hold(Clock::time_point /*until*/) override {}
+  void Release() override {}
+};
+
+class PumpTicker final : public PumpHold {
+ public:
+  static constexpr std::chrono::milliseconds kDefaultIntervalMs{2};
+
+  PumpTicker(KeyTrap& trap, std::chrono::milliseconds intervalMs = kDefaultIntervalMs);
+  ~PumpTicker() override;
+  PumpTicker(const PumpTicker&) = delete;
+  PumpTicker& operator=(const PumpTicker&) = delete;
+
+  void Hold(Clock::time_point until = Clock::time_point::max()) override;
+  void Release() override;
+  // Ends the thread: no more ticks, once the program no longer runs.
+  void Stop();
 
  private:
   void Run(KeyTrap& trap, std::chrono::milliseconds intervalMs);
@@ -48,21 +65,19 @@ class PumpTicker {
   std::thread thread_;
 };
 
-// Holds the ticker for as long as it lives; a null ticker is no ticker.
+// Holds the ticker for as long as it lives.
 class HeldTicks {
  public:
-  explicit HeldTicks(PumpTicker* ticker, PumpTicker::Clock::time_point until = PumpTicker::Clock::time_point::max())
+  explicit HeldTicks(PumpHold& ticker, PumpHold::Clock::time_point until = PumpHold::Clock::time_point::max())
       : ticker_(ticker) {
-    if (ticker_ != nullptr) ticker_->Hold(until);
+    ticker_.Hold(until);
   }
-  ~HeldTicks() {
-    if (ticker_ != nullptr) ticker_->Release();
-  }
+  ~HeldTicks() { ticker_.Release(); }
   HeldTicks(const HeldTicks&) = delete;
   HeldTicks& operator=(const HeldTicks&) = delete;
 
  private:
-  PumpTicker* ticker_;
+  PumpHold& ticker_;
 };
 
 }  // namespace platform::sdl

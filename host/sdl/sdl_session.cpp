@@ -11,19 +11,17 @@ namespace platform::sdl {
 
 SdlSession::SdlSession(const WindowSettings& settings, std::string commandLine,
                        std::vector<std::reference_wrapper<MachineObserver>> observers)
-    : mouse_(settings.mousePresent),
-      recordingFile_(OpenRecording(settings)),
-      window_(settings.frameRateHz, mouse_, &stopSignals_),
+    : recordingFile_(OpenRecording(settings)),
+      window_(settings.frameRateHz, mouse_, &stopSignals_, ticker_),
       recorder_(recordingFile_.IsOpen()
                     ? std::optional<InputRecorder>(std::in_place, recording_, [this] { RecordingLost(); })
                     : std::nullopt),
-      recordingMouse_(recorder_ ? std::optional<RecordingMouseDriver>(std::in_place, mouse_, *recorder_)
+      recordingMouse_(recorder_ ? std::optional<RecordingMouseDriver>(std::in_place, DriverOf(settings), *recorder_)
                                 : std::nullopt),
       backend_(window_, Watchers(std::move(observers))),
-      machine_(backend_, &ProgramMouse(), commandLine) {
+      machine_(backend_, ProgramMouse(settings), commandLine),
+      ticker_(machine_.keyTrap) {
   if (recorder_) recorder_->WriteHeader(commandLine, settings.mousePresent);
-  ticker_.emplace(machine_.keyTrap);
-  window_.HoldWhileWaiting(&*ticker_);
 }
 
 OutputFile SdlSession::OpenRecording(const WindowSettings& settings) {
@@ -51,15 +49,21 @@ std::vector<std::reference_wrapper<MachineObserver>> SdlSession::Watchers(
   return observers;
 }
 
+// The window feeds its counting driver either way; without a mouse the
+// program finds nothing behind the vector.
+MouseDriver& SdlSession::DriverOf(const WindowSettings& settings) {
+  if (settings.mousePresent) return mouse_;
+  return noMouse_;
+}
+
 // With a recording, the program's mouse reads pass through the recorder.
-MouseDriver& SdlSession::ProgramMouse() {
+MouseDriver& SdlSession::ProgramMouse(const WindowSettings& settings) {
   if (recordingMouse_) return *recordingMouse_;
-  return mouse_;
+  return DriverOf(settings);
 }
 
 std::vector<std::string> SdlSession::Finish(std::ostream& terminal, const RunEnd& end) {
-  window_.HoldWhileWaiting(nullptr);
-  ticker_.reset();
+  ticker_.Stop();
   std::vector<std::string> lost;
   if (end.cause == StopCause::ProgramEnd && machine_.display.Mode() == ScreenMode::Text) {
     errno = 0;

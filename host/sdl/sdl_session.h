@@ -1,8 +1,7 @@
 #pragma once
 // One run in the window, wired: the stop signals' handler, the mouse driver,
 // the recording file, the window, the recorder when one is asked for, the
-// machine and the pump ticker. Each part is made after the parts it uses and
-// goes before them.
+// machine and the pump ticker, each made after the parts it uses.
 
 #include <functional>
 #include <optional>
@@ -54,10 +53,12 @@ class SdlSession {
   void RecordingLost();
   std::vector<std::reference_wrapper<MachineObserver>> Watchers(
       std::vector<std::reference_wrapper<MachineObserver>> observers);
-  MouseDriver& ProgramMouse();
+  MouseDriver& DriverOf(const WindowSettings& settings);
+  MouseDriver& ProgramMouse(const WindowSettings& settings);
 
   StopSignals stopSignals_;
   CountingMouseDriver mouse_;
+  AbsentMouseDriver noMouse_;
   OutputFile recordingFile_;
   OutputFileStreamBuffer recordingBuffer_{recordingFile_};
   std::ostream recording_{&recordingBuffer_};
@@ -66,7 +67,9 @@ class SdlSession {
   std::optional<RecordingMouseDriver> recordingMouse_;
   ObservedBackend backend_;
   Machine machine_;
-  std::optional<PumpTicker> ticker_;
+  // Last, for it raises the machine's trap; the window, made before it, holds
+  // it only in the waits of a running program.
+  PumpTicker ticker_;
   bool textLeft_ = false;  // the program ended with text on the screen
 };
 

@@ -23,7 +23,7 @@ std::string WindowVideo::Start(platform::video::VideoSize size, const ScreenPict
     bool nameTaken = false;
     file_ = NumberedFileName(number, "mp4");
     video_ = platform::video::BackgroundVideo::Start(
-        {file_, platform::video::VideoFormat::kMp4, size, /*claimName=*/true}, error, &nameTaken);
+        {file_, platform::video::VideoFormat::Mp4, size, /*claimName=*/true}, error, &nameTaken);
     if (video_ || !nameTaken) {
       allTaken = false;
       break;

@@ -17,21 +17,27 @@ constexpr const char* kModuleName = KEL_VIDEO_MODULE_NAME;
 // the video's own: a pipe or a device cannot take it.
 bool OpenVideoFile(const VideoSettings& settings, OutputFile& file, std::string& error, bool* nameTaken) {
   switch (file.OpenForWriter(settings.path, settings.claimName, error)) {
-    case OutputFile::WriterOpen::kOpened:
+    case OutputFile::WriterOpen::Opened:
       return true;
-    case OutputFile::WriterOpen::kFolder:
+    case OutputFile::WriterOpen::Folder:
       error = "cannot write " + Escaped(settings.path) + ": it is a folder";
       break;
-    case OutputFile::WriterOpen::kNotARegularFile:
+    case OutputFile::WriterOpen::NotARegularFile:
       error = "cannot write " + Escaped(settings.path) + ": a video needs a regular file";
       break;
-    case OutputFile::WriterOpen::kNameTaken:
+    case OutputFile::WriterOpen::NameTaken:
       if (nameTaken != nullptr) *nameTaken = true;
       break;
-    case OutputFile::WriterOpen::kFailed:
+    case OutputFile::WriterOpen::Failed:
       break;
   }
   return false;
+}
+
+// The module's reasons for failing, into the message of the call.
+VideoModuleFailure Into(std::string& error) {
+  return VideoModuleFailure{[](void* state, const char* reason) { *static_cast<std::string*>(state) = reason; },
+                            &error};
 }
 
 }  // namespace
@@ -60,9 +66,10 @@ std::unique_ptr<VideoEncoder> VideoEncoder::Open(const VideoSettings& settings, 
   if (!OpenVideoFile(settings, file, error, nameTaken)) return nullptr;
   // The module names the video in its messages by settings.path alone: it
   // gets the name as every message shows a path, control bytes escaped.
-  VideoSettings named = settings;
-  named.path = Escaped(settings.path);
-  void* const video = module->entries->open(named, file.WriterPath(), error);
+  const std::string named = Escaped(settings.path);
+  const VideoModuleSettings crossing{named.c_str(), static_cast<int>(settings.format), settings.size.width,
+                                     settings.size.height};
+  void* const video = module->entries->open(&crossing, file.WriterPath().c_str(), Into(error));
   if (video == nullptr) return nullptr;
   return std::unique_ptr<VideoEncoder>(new VideoEncoder(std::move(module), video, std::move(file)));
 }
@@ -73,11 +80,11 @@ VideoEncoder::VideoEncoder(std::unique_ptr<Module> module, void* video, OutputFi
 VideoEncoder::~VideoEncoder() { module_->entries->close(video_); }
 
 bool VideoEncoder::AddPicture(const ScreenPicture& picture, std::string& error) {
-  return module_->entries->addPicture(video_, picture, error);
+  return module_->entries->addPicture(video_, picture.data(), Into(error));
 }
 
 bool VideoEncoder::Finish(std::string& error) {
-  if (module_->entries->finish(video_, error)) return file_.Commit(error);
+  if (module_->entries->finish(video_, Into(error))) return file_.Commit(error);
   file_.Abandon();
   return false;
 }

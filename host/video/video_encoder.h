@@ -21,7 +21,7 @@ namespace platform::video {
 
 struct VideoSettings {
   std::string path;
-  VideoFormat format = VideoFormat::kMp4;
+  VideoFormat format = VideoFormat::Mp4;
   VideoSize size;
   // The name must be new: it is claimed at once (created exclusively, never
   // through a link) and filled when the video is finished.

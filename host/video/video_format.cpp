@@ -31,10 +31,10 @@ bool ParseSide(std::string_view text, int& value) {
 
 std::optional<VideoFormat> VideoFormatOfFile(std::string_view path) {
   const std::string extension = LowerExtension(path);
-  if (extension == ".mp4") return VideoFormat::kMp4;
-  if (extension == ".webm") return VideoFormat::kWebm;
-  if (extension == ".mkv") return VideoFormat::kMkv;
-  if (extension == ".gif") return VideoFormat::kGif;
+  if (extension == ".mp4") return VideoFormat::Mp4;
+  if (extension == ".webm") return VideoFormat::Webm;
+  if (extension == ".mkv") return VideoFormat::Mkv;
+  if (extension == ".gif") return VideoFormat::Gif;
   return std::nullopt;
 }
 

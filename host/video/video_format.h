@@ -8,10 +8,10 @@
 namespace platform::video {
 
 enum class VideoFormat {
-  kMp4,   // H.264 in yuv420p: plays in browsers and phones
-  kWebm,  // VP9
-  kMkv,   // FFV1, lossless: every frame exact
-  kGif,   // an animated GIF in the 16 colours
+  Mp4,   // H.264 in yuv420p: plays in browsers and phones
+  Webm,  // VP9
+  Mkv,   // FFV1, lossless: every frame exact
+  Gif,   // an animated GIF in the 16 colours
 };
 
 // The format that the name's extension asks for (any letter case).

@@ -1,7 +1,5 @@
 #include "host/web/web_backend.h"
 
-#include <cmath>
-
 #include "host/web/page_bridge.h"
 #include "host/web/page_keys.h"
 #include "machine/machine.h"
@@ -27,7 +25,7 @@ int ButtonBit(unsigned short button) {
 
 }  // namespace
 
-WebBackend::WebBackend(CountingMouseDriver& mouse, double frameRateHz) : mouse_(mouse), pacer_(frameRateHz) {
+WebBackend::WebBackend(CountingMouseDriver& mouse, double frameRateHz) : capture_(mouse), pacer_(frameRateHz) {
   Listen(true);
 }
 
@@ -54,15 +52,15 @@ void WebBackend::Listen(bool on) {
 
 EM_BOOL WebBackend::OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* self) {
   auto& backend = *static_cast<WebBackend*>(self);
-  if (backend.captured_ && std::string_view(event->key) == "Escape") {
+  if (backend.capture_.Captured() && std::string_view(event->key) == "Escape") {
     // The browser's way to give the mouse back; where the pointer lock is
     // on, the browser has already let it go and the page never sees the key.
     backend.SetCaptured(false);
     return EM_TRUE;
   }
-  const PageKeyAction action =
-      TranslateKeyDown(BrowserKeyDown{event->key, event->shiftKey != 0, event->ctrlKey != 0, event->altKey != 0,
-                                      event->metaKey != 0, event->repeat != 0, backend.captured_, ButtonHasFocus()});
+  const PageKeyAction action = TranslateKeyDown(
+      BrowserKeyDown{event->key, event->shiftKey != 0, event->ctrlKey != 0, event->altKey != 0, event->metaKey != 0,
+                     event->repeat != 0, backend.capture_.Captured(), ButtonHasFocus()});
   if (action.command == PageCommand::ToggleFullscreen) ToggleFullscreen();
   if (action.stroke) backend.typed_.push_back(*action.stroke);
   return action.taken ? EM_TRUE : EM_FALSE;
@@ -76,33 +74,24 @@ EM_BOOL WebBackend::OnMouseButton(int type, const EmscriptenMouseEvent* event, v
     // drag), and with it the focus it would have moved: the page moves it,
     // so that in a frame the keys follow the click.
     FocusCanvas();
-    if (!backend.captured_) {
-      // The click that takes the mouse is the page's; its release too.
+    if (backend.capture_.ButtonDown(bit) == MouseCapture::Press::TakesTheMouse) {
       if (backend.lockRefused_) {
         backend.SetCaptured(true);
       } else {
         RequestPointerLock();
       }
-      return EM_TRUE;
     }
-    backend.buttons_ |= bit;
-  } else {
-    backend.buttons_ &= ~bit;
+    return EM_TRUE;
   }
-  if (backend.captured_) backend.mouse_.SetButtons(backend.buttons_);
-  return backend.captured_ ? EM_TRUE : EM_FALSE;
+  backend.capture_.ButtonUp(bit);
+  return backend.capture_.Captured() ? EM_TRUE : EM_FALSE;
 }
 
 // The driver counts the motion as it comes, as its interrupt handler did.
 EM_BOOL WebBackend::OnMouseMove(int, const EmscriptenMouseEvent* event, void* self) {
   auto& backend = *static_cast<WebBackend*>(self);
-  if (!backend.captured_) return EM_FALSE;
-  backend.pendingX_ += static_cast<double>(event->movementX);
-  backend.pendingY_ += static_cast<double>(event->movementY);
-  const double wholeX = std::trunc(backend.pendingX_), wholeY = std::trunc(backend.pendingY_);
-  backend.pendingX_ -= wholeX;
-  backend.pendingY_ -= wholeY;
-  backend.mouse_.AddMotion(static_cast<long long>(wholeX), static_cast<long long>(wholeY));
+  if (!backend.capture_.Captured()) return EM_FALSE;
+  backend.capture_.Move(static_cast<double>(event->movementX), static_cast<double>(event->movementY));
   return EM_TRUE;
 }
 
@@ -123,12 +112,7 @@ EM_BOOL WebBackend::OnPointerLockError(int, const void*, void* self) {
 }
 
 void WebBackend::SetCaptured(bool captured) {
-  if (captured_ == captured) return;
-  captured_ = captured;
-  buttons_ = 0;
-  pendingX_ = pendingY_ = 0;
-  mouse_.SetButtons(0);
-  if (!captured) ExitPointerLock();
+  if (capture_.Set(captured) && !captured) ExitPointerLock();
 }
 
 void WebBackend::Pump(Machine& machine) {

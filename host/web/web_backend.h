@@ -12,6 +12,7 @@
 
 #include <deque>
 
+#include "host/mouse_capture.h"
 #include "host/web/canvas_view.h"
 #include "host/web/page_pacer.h"
 #include "machine/backend.h"
@@ -50,16 +51,12 @@ class WebBackend final : public Backend {
   void Present(Machine& machine);
   void SetCaptured(bool captured);
 
-  CountingMouseDriver& mouse_;
+  MouseCapture capture_;
   PagePacer pacer_;
   std::deque<KeyStroke> typed_;
   bool listening_ = false;
 
-  bool captured_ = false;     // the page has the mouse
   bool lockRefused_ = false;  // no pointer lock here: the page's own mouse events stand in
-  int buttons_ = 0;           // bit 0 left, bit 1 right, bit 2 middle
-  double pendingX_ = 0;       // motion below a whole mickey, kept for the next event
-  double pendingY_ = 0;
 
   // The screen of this key wait is on the canvas: until the wait ends, the
   // program draws nothing, and the frames that pass need no picture.

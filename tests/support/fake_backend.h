@@ -9,6 +9,7 @@
 #include "machine/backend.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
+#include "machine/mouse_driver.h"
 
 namespace testing_support {
 
@@ -32,7 +33,8 @@ class FakeBackend final : public platform::Backend {
 // A machine without a mouse and with an empty command line, on a FakeBackend.
 struct FakeMachine {
   FakeBackend backend;
-  platform::Machine machine{backend, nullptr, ""};
+  platform::AbsentMouseDriver noMouse;
+  platform::Machine machine{backend, noMouse, ""};
 };
 
 // A key stroke of a printable character without modifiers, and of F1.

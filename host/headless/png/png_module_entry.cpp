@@ -31,7 +31,7 @@ void PassBytes(png_structp png, png_bytep data, png_size_t length) {
 
 void FlushNothing(png_structp) {}
 
-void Say(const std::string& text, char* error, std::size_t errorSize) {
+void CopyReason(const std::string& text, char* error, std::size_t errorSize) {
   if (errorSize > 0) std::snprintf(error, errorSize, "%s", text.c_str());
 }
 
@@ -47,7 +47,7 @@ bool Encode(const std::uint8_t* pixels, int width, int height, PngByteSink take,
   PngErrorState errors;
   PngSession session(PngSession::Direction::Write, errors);
   if (!session.Ready()) {
-    Say("libpng: cannot make its write structures", error, errorSize);
+    CopyReason("libpng: cannot make its write structures", error, errorSize);
     return false;
   }
   png_structp out = session.Png();
@@ -70,7 +70,7 @@ bool Encode(const std::uint8_t* pixels, int width, int height, PngByteSink take,
     }
     png_write_end(out, info);
   });
-  if (!written) Say(png_detail::DescribePngError(errors), error, errorSize);
+  if (!written) CopyReason(png_detail::DescribePngError(errors), error, errorSize);
   return written;
 }
 
@@ -81,7 +81,7 @@ bool EncodeIndexed(const std::uint8_t* pixels, int width, int height, PngByteSin
   try {
     return Encode(pixels, width, height, take, state, error, errorSize);
   } catch (...) {
-    Say("out of memory", error, errorSize);
+    CopyReason("out of memory", error, errorSize);
     return false;
   }
 }

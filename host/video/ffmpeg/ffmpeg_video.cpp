@@ -11,6 +11,7 @@
 
 #include "host/picture_scaling.h"
 #include "host/video/gif_timing.h"
+#include "host/video/video_format.h"
 #include "machine/palette.h"
 
 extern "C" {
@@ -35,13 +36,13 @@ struct FormatChoice {
 
 FormatChoice ChoiceFor(VideoFormat format) {
   switch (format) {
-    case VideoFormat::kMp4:
+    case VideoFormat::Mp4:
       return {"mp4", "libx264", AV_PIX_FMT_YUV420P, {1, kFramesPerSecond}};
-    case VideoFormat::kWebm:
+    case VideoFormat::Webm:
       return {"webm", "libvpx-vp9", AV_PIX_FMT_YUV420P, {1, kFramesPerSecond}};
-    case VideoFormat::kMkv:
+    case VideoFormat::Mkv:
       return {"matroska", "ffv1", AV_PIX_FMT_BGR0, {1, kFramesPerSecond}};
-    case VideoFormat::kGif:
+    case VideoFormat::Gif:
       return {"gif", "gif", AV_PIX_FMT_PAL8, {1, kGifTicksPerSecond}};
   }
   return {};
@@ -106,27 +107,27 @@ int EncoderThreads() {
 void SetEncoderOptions(VideoFormat format, AVCodecContext& codec, Options& options) {
   codec.thread_count = EncoderThreads();
   switch (format) {
-    case VideoFormat::kMp4:
+    case VideoFormat::Mp4:
       options.Set("preset", "veryfast");
       options.Set("crf", "12");
       options.Set("profile", "high");
       break;
-    case VideoFormat::kWebm:
+    case VideoFormat::Webm:
       codec.bit_rate = 0;
       options.Set("deadline", "realtime");
       options.Set("cpu-used", "8");
       options.Set("row-mt", "1");
       options.Set("crf", "20");
       break;
-    case VideoFormat::kMkv:
+    case VideoFormat::Mkv:
       options.Set("level", "3");
       options.Set("slices", "4");
       options.Set("slicecrc", "1");
       break;
-    case VideoFormat::kGif:
+    case VideoFormat::Gif:
       break;
   }
-  if (format == VideoFormat::kMp4 || format == VideoFormat::kWebm) {
+  if (format == VideoFormat::Mp4 || format == VideoFormat::Webm) {
     codec.color_primaries = AVCOL_PRI_BT709;
     codec.color_trc = AVCOL_TRC_BT709;
     codec.colorspace = AVCOL_SPC_BT709;
@@ -137,9 +138,11 @@ void SetEncoderOptions(VideoFormat format, AVCodecContext& codec, Options& optio
 }  // namespace
 
 struct FfmpegVideo::Streams {
-  explicit Streams(const VideoSettings& chosen)
-      : settings(chosen), scaler(chosen.size.width, chosen.size.height), choice(ChoiceFor(chosen.format)) {
-    indices.resize(static_cast<std::size_t>(chosen.size.width) * static_cast<std::size_t>(chosen.size.height));
+  explicit Streams(const VideoModuleSettings& chosen)
+      : settings{chosen.path, static_cast<VideoFormat>(chosen.format), VideoSize{chosen.width, chosen.height}},
+        scaler(settings.size.width, settings.size.height),
+        choice(ChoiceFor(settings.format)) {
+    indices.resize(static_cast<std::size_t>(settings.size.width) * static_cast<std::size_t>(settings.size.height));
     palette.fill(0xFF000000u);
     for (std::size_t i = 0; i < kDefaultPalette.size(); ++i) {
       const Rgb& c = kDefaultPalette[i];
@@ -155,7 +158,12 @@ struct FfmpegVideo::Streams {
   bool EncodeIndices(std::int64_t pts, std::string& error);
   bool Drain(std::string& error);
 
-  VideoSettings settings;
+  // What the video is, as the program asked for it.
+  struct Settings {
+    std::string path;
+    VideoFormat format;
+    VideoSize size;
+  } settings;
   PictureScaler scaler;
   FormatChoice choice;
   std::vector<std::uint8_t> indices;
@@ -196,7 +204,7 @@ bool FfmpegVideo::Streams::Open(const std::string& file, std::string& error) {
   codec->pix_fmt = choice.pixels;
   codec->time_base = choice.timeBase;
   codec->sample_aspect_ratio = {1, 1};
-  if (settings.format != VideoFormat::kGif) codec->framerate = {kFramesPerSecond, 1};
+  if (settings.format != VideoFormat::Gif) codec->framerate = {kFramesPerSecond, 1};
   if ((format->oformat->flags & AVFMT_GLOBALHEADER) != 0) codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   Options encoderOptions;
   SetEncoderOptions(settings.format, *codec, encoderOptions);
@@ -207,7 +215,7 @@ bool FfmpegVideo::Streams::Open(const std::string& file, std::string& error) {
   if (code < 0) return Fail("stream parameters", code, error);
   stream->time_base = codec->time_base;
   stream->sample_aspect_ratio = codec->sample_aspect_ratio;
-  if (settings.format != VideoFormat::kGif) {
+  if (settings.format != VideoFormat::Gif) {
     stream->avg_frame_rate = {kFramesPerSecond, 1};
     stream->r_frame_rate = {kFramesPerSecond, 1};
   }
@@ -233,7 +241,7 @@ bool FfmpegVideo::Streams::Open(const std::string& file, std::string& error) {
   if (code < 0) return Fail("opening", code, error);
   Options muxerOptions;
   // The index first, so that a browser can start playing before the end.
-  if (settings.format == VideoFormat::kMp4) muxerOptions.Set("movflags", "+faststart");
+  if (settings.format == VideoFormat::Mp4) muxerOptions.Set("movflags", "+faststart");
   code = avformat_write_header(format.get(), muxerOptions.Address());
   if (code < 0) return Fail("header", code, error);
   return true;
@@ -274,7 +282,7 @@ bool FfmpegVideo::Streams::Drain(std::string& error) {
   }
 }
 
-std::unique_ptr<FfmpegVideo> FfmpegVideo::Open(const VideoSettings& settings, const std::string& file,
+std::unique_ptr<FfmpegVideo> FfmpegVideo::Open(const VideoModuleSettings& settings, const std::string& file,
                                                std::string& error) {
   // The libraries' own chatter (encoder banners, statistics) stays off the
   // terminal; what goes wrong comes back as an error code and our message.
@@ -289,14 +297,14 @@ FfmpegVideo::~FfmpegVideo() = default;
 
 long long FfmpegVideo::PicturesAdded() const { return streams_->added; }
 
-bool FfmpegVideo::AddPicture(const ScreenPicture& picture, std::string& error) {
+bool FfmpegVideo::AddPicture(const std::uint8_t* picture, std::string& error) {
   Streams& s = *streams_;
   if (s.lost) {
     error = "the video " + s.settings.path + " is lost";
     return false;
   }
   bool written = true;
-  if (s.settings.format == VideoFormat::kGif) {
+  if (s.settings.format == VideoFormat::Gif) {
     // The held picture goes out before the new one may take its place.
     const GifTiming::Step step = s.gifTiming.Add(s.added);
     if (step.showHeld) written = s.EncodeIndices(step.heldStartCs, error);
@@ -324,7 +332,7 @@ bool FfmpegVideo::Finish(std::string& error) {
     error = "no picture for the video " + s.settings.path + ": the run ended before its first frame";
     return false;
   }
-  if (s.settings.format == VideoFormat::kGif) {
+  if (s.settings.format == VideoFormat::Gif) {
     const GifTiming::Ending ending = s.gifTiming.End(s.added);
     if (ending.showHeld && !s.EncodeIndices(ending.heldStartCs, error)) return false;
     // The muxer shows the last picture for as long as this says.

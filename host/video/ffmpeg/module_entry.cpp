@@ -10,29 +10,36 @@
 namespace platform::video {
 namespace {
 
-// No exception leaves the module: the program's frames it would unwind may
-// belong to a C++ library of their own (the runner links its own).
+// No exception leaves the module, and no C++ object: the program's frames
+// an exception would unwind, and the strings it would take, may belong to a
+// C++ library of their own (the runner links its own).
 template <typename Body>
-auto Contained(std::string& error, decltype(std::declval<Body>()()) failed, Body body) {
+auto Contained(VideoModuleFailure failure, decltype(std::declval<Body>()(std::declval<std::string&>())) failed,
+               Body body) {
+  std::string error;
   try {
-    return body();
+    const auto result = body(error);
+    if (result == failed) failure.take(failure.state, error.c_str());
+    return result;
   } catch (const std::exception& fault) {
     error = std::string("the video encoder failed: ") + fault.what();
   } catch (...) {
     error = "the video encoder failed";
   }
+  failure.take(failure.state, error.c_str());
   return failed;
 }
 
-void* OpenVideo(const VideoSettings& settings, const std::string& file, std::string& error) {
-  return Contained(error, static_cast<void*>(nullptr),
-                   [&]() -> void* { return FfmpegVideo::Open(settings, file, error).release(); });
+void* OpenVideo(const VideoModuleSettings* settings, const char* file, VideoModuleFailure failure) {
+  return Contained(failure, static_cast<void*>(nullptr),
+                   [&](std::string& error) -> void* { return FfmpegVideo::Open(*settings, file, error).release(); });
 }
-bool AddPicture(void* video, const ScreenPicture& picture, std::string& error) {
-  return Contained(error, false, [&] { return static_cast<FfmpegVideo*>(video)->AddPicture(picture, error); });
+bool AddPicture(void* video, const std::uint8_t* picture, VideoModuleFailure failure) {
+  return Contained(failure, false,
+                   [&](std::string& error) { return static_cast<FfmpegVideo*>(video)->AddPicture(picture, error); });
 }
-bool Finish(void* video, std::string& error) {
-  return Contained(error, false, [&] { return static_cast<FfmpegVideo*>(video)->Finish(error); });
+bool Finish(void* video, VideoModuleFailure failure) {
+  return Contained(failure, false, [&](std::string& error) { return static_cast<FfmpegVideo*>(video)->Finish(error); });
 }
 long long PicturesAdded(const void* video) { return static_cast<const FfmpegVideo*>(video)->PicturesAdded(); }
 void CloseVideo(void* video) { delete static_cast<FfmpegVideo*>(video); }

@@ -1,4 +1,4 @@
-#include "host/headless/png_reader.h"
+#include "tests/support/png_reader.h"
 
 #include <array>
 #include <cerrno>

@@ -1,0 +1,37 @@
+#pragma once
+// What the window saves of its picture: F12's screenshots and Ctrl+F12's
+// videos, in the current folder, each said in the title when it is done.
+
+#include <chrono>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "host/picture_geometry.h"
+#include "host/sdl/window_video.h"
+#include "machine/screen_picture.h"
+
+namespace platform::sdl {
+
+class SavedFiles {
+ public:
+  using Clock = WindowVideo::Clock;
+
+  // Messages for standard error go to `log`.
+  explicit SavedFiles(std::ostream& log) : video_(log) {}
+
+  // The picture as shown on `shown`; the title's message.
+  std::string TakeScreenshot(const PictureRect& shown, const ScreenPicture& picture);
+  // Starts a video of the picture as shown, or stops the one recording; the
+  // title's message, or empty. `shownAt`: when the picture came, if one has.
+  std::string ToggleVideo(const PictureRect& shown, const ScreenPicture& picture,
+                          std::optional<Clock::time_point> shownAt, Clock::time_point now);
+
+  WindowVideo& Video() { return video_; }
+  const WindowVideo& Video() const { return video_; }
+
+ private:
+  WindowVideo video_;
+};
+
+}  // namespace platform::sdl

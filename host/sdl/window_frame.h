@@ -1,0 +1,39 @@
+#pragma once
+// The window itself: opened at the largest whole step of 640 x 480 that the
+// desktop holds with its frame, fullscreen on and off, and the sizes that X
+// servers without a window manager get wrong.
+
+#include <optional>
+#include <string>
+
+#include "host/sdl/sdl_handles.h"
+
+namespace platform::sdl {
+
+class WindowFrame {
+ public:
+  // Opens the window (throws SdlError when it cannot).
+  explicit WindowFrame(const char* title);
+
+  SDL_Window* Get() const { return window_.get(); }
+  bool Fullscreen() const { return fullscreen_; }
+  // Fullscreen on or off; what failed, when SDL refused.
+  std::optional<std::string> ToggleFullscreen();
+  // Keeps SDL's idea of the window's size to the X server's, and the window
+  // no smaller than a whole step of the picture.
+  void FollowRealSize();
+
+ private:
+  void FitFrameOnDesktop(const SDL_Rect& desktop, int scale);
+  bool FullscreenTookEffect() const;
+  bool ScreenBounds(SDL_Rect& screen) const;
+  void CoverScreen();
+  void UncoverScreen();
+
+  WindowPtr window_;
+  bool fullscreen_ = false;
+  bool coveringScreen_ = false;  // fullscreen done by the window itself
+  SDL_Rect windowed_{};          // where the window was before fullscreen
+};
+
+}  // namespace platform::sdl

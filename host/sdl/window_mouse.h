@@ -1,0 +1,39 @@
+#pragma once
+// The mouse in the window: taken by a click, by fullscreen and by the focus
+// coming back to a fullscreen window, given back by Ctrl+F10 and by the
+// focus leaving; while taken, SDL's relative mode (or a grab) holds it.
+
+#include <SDL.h>
+
+#include "host/mouse_capture.h"
+#include "machine/mouse_driver.h"
+
+namespace platform::sdl {
+
+class WindowMouse {
+ public:
+  WindowMouse(SDL_Window* window, CountingMouseDriver& mouse);
+  ~WindowMouse();
+  WindowMouse(const WindowMouse&) = delete;
+  WindowMouse& operator=(const WindowMouse&) = delete;
+
+  bool Captured() const { return capture_.Captured(); }
+  bool EverCaptured() const { return everCaptured_; }
+  bool Focused() const { return focused_; }
+  // Takes the mouse or gives it back; false when it already was so.
+  bool Set(bool captured);
+  void SetFocused(bool focused);
+  // A button went down or up; true when the press is the window's, to take
+  // the mouse.
+  bool Button(const SDL_MouseButtonEvent& event, bool down);
+  void Move(const SDL_MouseMotionEvent& event);
+
+ private:
+  SDL_Window* window_;
+  MouseCapture capture_;
+  bool focused_ = false;
+  bool everCaptured_ = false;
+  bool relativeMode_ = false;  // SDL's relative mode took; else a grab stands in
+};
+
+}  // namespace platform::sdl

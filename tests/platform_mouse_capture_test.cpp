@@ -1,0 +1,103 @@
+// The rules of whose the mouse is, shared by the window and the page.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "host/mouse_capture.h"
+#include "machine/mouse_driver.h"
+
+namespace {
+
+using platform::CountingMouseDriver;
+using platform::MouseCapture;
+using platform::MouseRegisters;
+
+// What the program's next reads find: motion (function 0Bh), then buttons (3).
+struct Read {
+  int dx, dy, buttons;
+  bool operator==(const Read&) const = default;
+};
+
+Read ReadDriver(CountingMouseDriver& driver) {
+  MouseRegisters motion;
+  motion.ax = 0x0B;
+  driver.Interrupt33(motion);
+  MouseRegisters buttons;
+  buttons.ax = 0x03;
+  driver.Interrupt33(buttons);
+  return Read{motion.cx, motion.dx, buttons.bx};
+}
+
+struct CaptureCase {
+  const char* name;
+  std::function<void(MouseCapture&)> act;
+  Read read;
+};
+
+void PrintTo(const CaptureCase& c, std::ostream* out) { *out << c.name; }
+
+class Capture : public testing::TestWithParam<CaptureCase> {};
+
+TEST_P(Capture, CountsForTheProgramOnlyWhileItHasTheMouse) {
+  CountingMouseDriver driver;
+  MouseCapture capture(driver);
+  GetParam().act(capture);
+  EXPECT_EQ(ReadDriver(driver), GetParam().read);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, Capture,
+                         testing::Values(CaptureCase{"MotionBeforeTheMouseIsTakenIsNotCounted",
+                                                     [](MouseCapture& c) { c.Move(5, 7); },
+                                                     {0, 0, 0}},
+                                         CaptureCase{"TheClickThatTakesTheMouseIsNoButtonOfTheProgram",
+                                                     [](MouseCapture& c) {
+                                                       EXPECT_EQ(c.ButtonDown(1), MouseCapture::Press::TakesTheMouse);
+                                                       c.Set(true);
+                                                     },
+                                                     {0, 0, 0}},
+                                         CaptureCase{"ButtonsAndMotionCountWhileTaken",
+                                                     [](MouseCapture& c) {
+                                                       c.Set(true);
+                                                       EXPECT_EQ(c.ButtonDown(2), MouseCapture::Press::ForTheProgram);
+                                                       c.ButtonDown(4);
+                                                       c.ButtonUp(2);
+                                                       c.Move(3, -4);
+                                                     },
+                                                     {3, -4, 4}},
+                                         CaptureCase{"PartsOfAMickeyAddUpAsTheyCome",
+                                                     [](MouseCapture& c) {
+                                                       c.Set(true);
+                                                       for (int i = 0; i < 4; ++i) c.Move(0.5, -0.75);
+                                                     },
+                                                     {2, -3, 0}},
+                                         CaptureCase{"GivingTheMouseBackLetsGoOfTheButtons",
+                                                     [](MouseCapture& c) {
+                                                       c.Set(true);
+                                                       c.ButtonDown(1);
+                                                       c.Set(false);
+                                                       c.Move(9, 9);
+                                                     },
+                                                     {0, 0, 0}},
+                                         CaptureCase{"WithoutTheFocusNothingCounts",
+                                                     [](MouseCapture& c) {
+                                                       c.Set(true);
+                                                       c.SetFocused(false);
+                                                       c.ButtonDown(1);
+                                                       c.Move(6, 6);
+                                                     },
+                                                     {0, 0, 0}}),
+                         [](const testing::TestParamInfo<CaptureCase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+TEST(MouseCapture, SaysWhetherTakingOrGivingBackChangedAnything) {
+  CountingMouseDriver driver;
+  MouseCapture capture(driver);
+  EXPECT_FALSE(capture.Set(false));
+  EXPECT_TRUE(capture.Set(true));
+  EXPECT_FALSE(capture.Set(true));
+  EXPECT_TRUE(capture.Captured());
+}
+
+}  // namespace
