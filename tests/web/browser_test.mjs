@@ -618,7 +618,19 @@ try {
     {
       const page = await openPage('', brokenAddress, async page => page.setJavaScriptEnabled(false));
       const text = await page.evaluate(() => document.body.innerText);
-      check(/needs JavaScript/.test(text), 'without JavaScript the page says it needs it');
+      check(/needs JavaScript/.test(text) && !/Loading/.test(text), 'without JavaScript the page says it needs it',
+            text.trim().split('\n')[0]);
+      await page.close();
+    }
+    {
+      // The demo is motion: with reduced motion asked for, the page says so
+      // over the help screen until the visitor starts it.
+      const page = await openPage('', address, page => page.emulateMediaFeatures([{name: 'prefers-reduced-motion', value: 'reduce'}]));
+      await waitFor(page, () => kelmorandite.pictures >= 1, 'the help screen with reduced motion');
+      const shown = await page.evaluate(() => getComputedStyle(document.getElementById('motion-note')).display !== 'none');
+      await page.keyboard.press('Space');
+      const gone = await page.evaluate(() => getComputedStyle(document.getElementById('motion-note')).display === 'none');
+      check(shown && gone, 'with reduced motion asked for, the page says the demo is motion until it starts');
       await page.close();
     }
     {

@@ -84,6 +84,11 @@ button(fullscreenButton, toggleFullscreen);
 button(document.getElementById('save'), savePicture);
 again.addEventListener('click', () => location.reload());
 screen.addEventListener('contextmenu', event => event.preventDefault());
+// The note on motion stays until the visitor starts the demo.
+const motionNote = document.getElementById('motion-note');
+for (const name of ['keydown', 'mousedown']) {
+  window.addEventListener(name, () => { motionNote.hidden = true; }, {once: true});
+}
 const bar = document.getElementById('bar');
 let barTimer = 0;
 document.addEventListener('mousemove', () => {
