@@ -353,8 +353,12 @@ try {
       // The picture first, then the buttons.
       await page.keyboard.press('Tab');
       await page.keyboard.press('Tab');
-      const focused = await page.evaluate(() => document.activeElement.id);
-      check(focused === 'fullscreen', 'Tab reaches the buttons', `the focus on "${focused}"`);
+      await new Promise(resolve => setTimeout(resolve, 600));  // the bar's fade
+      const focused = await page.evaluate(() => ({id: document.activeElement.id,
+                                                  outline: getComputedStyle(document.activeElement).outlineStyle,
+                                                  bar: getComputedStyle(document.getElementById('bar')).opacity}));
+      check(focused.id === 'fullscreen' && focused.outline !== 'none' && focused.bar === '1',
+            'Tab reaches the buttons, which show with a visible focus', JSON.stringify(focused));
       const buttonHeight = await page.evaluate(() => document.getElementById('fullscreen').getBoundingClientRect().height);
       check(buttonHeight >= 24, 'the buttons are at least 24 px tall', `${buttonHeight} px`);
       await page.evaluate(() => document.activeElement.blur());
