@@ -142,10 +142,9 @@ function replayRequest() {
 }
 
 async function fetchScript(request) {
-  let response;
   try {
     // Run again reloads the page, and the script with it, afresh.
-    response = await fetch(request.url, {cache: 'no-cache', credentials: 'same-origin'});
+    const response = await fetch(request.url, {cache: 'no-cache', credentials: 'same-origin'});
     if (!response.ok) throw new Error(`the server answered ${response.status} ${response.statusText}`.trim());
     return new Uint8Array(await response.arrayBuffer());
   } catch (error) {
@@ -176,13 +175,16 @@ async function instantiateProgram(imports) {
     if (WebAssembly.instantiateStreaming) return await WebAssembly.instantiateStreaming(counted, imports);
     return await WebAssembly.instantiate(await counted.arrayBuffer(), imports);
   } catch (error) {
-    if (error instanceof TypeError && !(error instanceof WebAssembly.CompileError)) {
+    // A download that breaks off midway fails as the fetch would have.
+    if (error instanceof TypeError) {
       throw new Error('Kelmorandite could not download its program (kelmorandite.wasm): the connection broke off. ' +
                       'Reload the page to try again.');
     }
-    const policy = refusedByPolicy || /Content Security Policy|unsafe-eval/i.test(error.message) ? ' The site\'s Content-Security-Policy does not allow WebAssembly: its ' +
-                                     'script-src needs \'wasm-unsafe-eval\'.' : '';
-    throw new Error(`The browser refused to run Kelmorandite's program (kelmorandite.wasm): ${error.message}.${policy}`);
+    const byPolicy = refusedByPolicy || /Content Security Policy|unsafe-eval/i.test(error.message);
+    const policy = byPolicy ? ' The site\'s Content-Security-Policy does not allow WebAssembly: its script-src ' +
+                              'needs \'wasm-unsafe-eval\'.' : '';
+    throw new Error('The browser refused to run Kelmorandite\'s program (kelmorandite.wasm): ' +
+                    `${error.message.replace(/\.+$/, '')}.${policy}`);
   }
 }
 
