@@ -33,7 +33,7 @@ for target in script_reader display whole_run; do
   dictionary=()
   [ -f "fuzz/$target.dict" ] && dictionary=(-dict="fuzz/$target.dict")
   # Short inputs keep the saved corpus small: a script of a few dozen lines,
-  # some fifty display calls, a run of a few hundred events.
+  # some fifty display calls, a session of a few hundred operations.
   case "$target" in
     script_reader) max_len=512 ;;
     *) max_len=1024 ;;

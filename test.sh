@@ -10,6 +10,9 @@
 #   5. a clang build of the runner: the golden runs (and on x86-64 the
 #      files with processor-specific paths built for every x86-64 level)
 #   6. the fuzz targets (clang), 20 s each
+#   7. the 64-bit ARM build (cross-compiled, run under qemu-aarch64): the
+#      golden runs, a video whose frames equal the native runner's, and the
+#      arm64 Debian package
 # and on x86-64, after step 1: the files with processor-specific paths built
 # for every x86-64 level, and the golden runs of the ordinary runner under
 # emulated processor models: one without AVX2 and one with AVX-512 (which
@@ -71,5 +74,8 @@ fi
 
 step "fuzzing, 20 s a target"
 ./fuzz.sh 20
+
+step "64-bit ARM build (qemu-aarch64): golden runs, a video, the arm64 package"
+tests/aarch64_build.sh build
 
 step "all passed"

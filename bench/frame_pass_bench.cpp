@@ -1,7 +1,5 @@
 // Whole passes of the viewer's frame loop, one benchmark per object, and the
-// start-up from the program's first step to its first viewer picture with
-// the intro skipped. The program runs in-process as a scripted run; the
-// time between two page copies is one whole pass.
+// start-up to the first viewer picture, run in-process as scripted runs.
 
 #include <benchmark/benchmark.h>
 

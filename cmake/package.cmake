@@ -20,4 +20,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.org/kelmorandite")
+# A cross build packages for the processor it built for, named as Debian
+# names it (aarch64-linux-gnu is arm64), not for the build machine's.
+if(CMAKE_CROSSCOMPILING AND NOT EMSCRIPTEN)
+  find_program(KEL_DPKG_ARCHITECTURE dpkg-architecture DOC "Debian's dpkg-architecture (package dpkg-dev)" REQUIRED)
+  execute_process(COMMAND ${KEL_DPKG_ARCHITECTURE} --host-type ${CMAKE_LIBRARY_ARCHITECTURE} --query DEB_HOST_ARCH
+                  OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET
+                  COMMAND_ERROR_IS_FATAL ANY)
+endif()
 include(CPack)

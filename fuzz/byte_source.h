@@ -1,8 +1,6 @@
 #pragma once
-// Reads a fuzzer's bytes as the arguments of calls: whole numbers, and reals
-// that are often one of the values that break arithmetic (signed zeros,
-// infinities, NaN, huge and tiny numbers, the 16-bit limits, halves that
-// round to even). Past the end every read gives 0.
+// Reads a fuzzer's bytes as the arguments of calls, reals often among the
+// values that break arithmetic.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +11,10 @@
 
 namespace fuzz {
 
+// Reads a fuzzer's bytes as the arguments of calls: whole numbers, and reals
+// that are often one of the values that break arithmetic (signed zeros,
+// infinities, NaN, huge and tiny numbers, the 16-bit limits, halves that
+// round to even). Past the end every read gives 0.
 class ByteSource {
  public:
   ByteSource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}

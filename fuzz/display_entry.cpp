@@ -1,7 +1,5 @@
-// The display services under a stream of calls with arbitrary arguments.
-// After every drawing call: nothing outside the viewport has changed, the
-// page that is not drawn on has not changed, and the call took no more
-// pixel steps than a straight line can cross of the viewport.
+// The display services under a stream of calls with arbitrary arguments,
+// each checked to change nothing outside the viewport.
 
 #include <algorithm>
 #include <cstring>
@@ -192,6 +190,10 @@ class DisplayHarness {
 
 }  // namespace
 
+// The display services under a stream of calls with arbitrary arguments.
+// After every drawing call: nothing outside the viewport has changed, the
+// page that is not drawn on has not changed, and the call took no more
+// pixel steps than a straight line can cross of the viewport.
 int DisplayInput(const std::uint8_t* data, std::size_t size) {
   ByteSource bytes(data, size);
   DisplayHarness harness(bytes);

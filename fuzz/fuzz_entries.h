@@ -1,8 +1,6 @@
 #pragma once
-// The entry functions of the fuzz targets. libFuzzer calls them through the
-// tiny *_fuzzer.cpp mains; the ordinary tests feed them the saved corpus.
-// Each returns 0 and throws InvariantBroken when the code under test breaks
-// one of its promises.
+// The entry functions of the fuzz targets, called by libFuzzer's mains and
+// by the ordinary tests with the saved corpus.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +8,10 @@
 
 namespace fuzz {
 
+// The entry functions of the fuzz targets. libFuzzer calls them through the
+// tiny *_fuzzer.cpp mains; the ordinary tests feed them the saved corpus.
+// Each returns 0 and throws InvariantBroken when the code under test breaks
+// one of its promises.
 class InvariantBroken : public std::logic_error {
  public:
   using std::logic_error::logic_error;

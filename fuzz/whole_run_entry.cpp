@@ -1,64 +1,19 @@
-// A whole run of the program, its input made from the fuzzer's bytes: keys
-// (F1 with or without Shift, Ctrl, Alt among them), mouse motion up to the
-// 16-bit limits per read and any buttons, at frames of the fuzzer's choice.
-// The run must end normally (status 0, in text mode) or reach the bound.
+// A whole run of the program, its session decoded from the fuzzer's bytes;
+// it must end normally or reach the session's end.
 
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "frontends/common/scripted_run.h"
-#include "fuzz/byte_source.h"
+#include "fuzz/compact_session.h"
 #include "fuzz/fuzz_entries.h"
-#include "host/headless/script.h"
-#include "machine/pc_keys.h"
 #include "machine/run_end.h"
 
 namespace fuzz {
 namespace {
 
-constexpr std::uint64_t kMaxFrames = 700;
-constexpr std::size_t kMaxEvents = 2000;
-
 void Require(bool holds, const std::string& what) {
   if (!holds) throw InvariantBroken("whole run: " + what);
-}
-
-platform::KeyStroke Stroke(ByteSource& bytes) {
-  const std::uint8_t pick = bytes.Byte();
-  const std::uint8_t mods = bytes.Byte();
-  const platform::KeyModifiers modifiers{(mods & 1) != 0, (mods & 2) != 0, (mods & 4) != 0};
-  if (pick < 24) return platform::StrokeFor(platform::NamedKey::F1, modifiers);
-  if (pick < 64) {
-    constexpr char kViewerKeys[] = {'+', '-', '=', ' '};
-    return platform::StrokeForCharacter(kViewerKeys[pick % 4], modifiers);
-  }
-  if (pick < 160) return platform::StrokeForCharacter(static_cast<char>(33 + pick % 94), modifiers);
-  const auto named = static_cast<platform::NamedKey>(pick % platform::kNamedKeyCount);
-  return platform::StrokeFor(named, modifiers);
-}
-
-std::vector<platform::ScriptEvent> Events(ByteSource& bytes) {
-  std::vector<platform::ScriptEvent> events;
-  std::uint64_t frame = 0;
-  while (!bytes.Empty() && events.size() < kMaxEvents) {
-    const std::uint8_t head = bytes.Byte();
-    // Mostly a few frames on, sometimes a long jump, often none.
-    frame += (head & 0x80) ? bytes.Byte() : (head & 0x07);
-    platform::ScriptEvent event;
-    event.frame = frame;
-    event.line = static_cast<int>(events.size()) + 1;
-    if (head & 0x40) {
-      event.kind = platform::ScriptEvent::Kind::Mouse;
-      event.dxMickeys = bytes.Int16();
-      event.dyMickeys = bytes.Int16();
-      event.buttons = bytes.Byte() & 7;
-    } else {
-      event.kind = platform::ScriptEvent::Kind::Key;
-      event.stroke = Stroke(bytes);
-    }
-    events.push_back(event);
-  }
-  return events;
 }
 
 bool IsObjectName(const std::string& name) {
@@ -72,21 +27,21 @@ bool IsModeText(const std::string& text) {
 
 }  // namespace
 
+// A whole run of the program, its session decoded from the fuzzer's bytes
+// (compact_session.h): keys, drags, motion up to the 16-bit limits and F1
+// over up to some thousands of page copies. The run must end normally
+// (status 0, in text mode) or reach the session's end.
 int WholeRunInput(const std::uint8_t* data, std::size_t size) {
-  ByteSource bytes(data, size);
-  const std::uint8_t flags = bytes.Byte();
-  const std::string tail = (flags & 1) ? ":" : "";
-  const bool mousePresent = (flags & 0x0E) != 0x0E;
-  const std::uint64_t frameBound = 1 + bytes.Word() % kMaxFrames;
-
-  app::ScriptedRun run(Events(bytes), tail, mousePresent);
-  const app::ScriptedRunResult result = run.Run({frameBound, std::nullopt}, [&run](std::uint64_t) {
+  CompactSession session = DecodeSession(data, size);
+  const app::ScriptedRunLimits limits{session.pageCopies, std::nullopt};
+  app::ScriptedRun run(std::move(session.events), session.commandTail, session.mousePresent);
+  const app::ScriptedRunResult result = run.Run(limits, [&run](std::uint64_t) {
     const app::ProgramState& state = run.Program().State();
     Require(IsObjectName(state.objectName), "object name \"" + state.objectName + "\"");
     Require(IsModeText(state.modeText), "mode text \"" + state.modeText + "\"");
     Require(run.Machine().keyboard.Count() <= platform::KeyboardBuffer::kCapacity, "an overfull keyboard buffer");
   });
-  // The bound, or the script run out while the program waited for a key.
+  // The session's end, or the script run out while the program waited for a key.
   if (result.cause != platform::StopCause::ProgramEnd) return 0;
   const int status = result.status;
   Require(status == 0, "ended with status " + std::to_string(status) + ": " + result.message);

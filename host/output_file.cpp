@@ -1,5 +1,6 @@
 #include "host/output_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <utility>
 
+#include "host/host_process.h"
 #include "host/quoted_text.h"
 
 namespace platform {
@@ -52,6 +54,43 @@ struct FreeDeleter {
   void operator()(char* text) const { std::free(text); }
 };
 
+// The process id in a temporary's name ".NAME.PID-N.part", given the
+// ".NAME." it starts with; 0 for any other name.
+int TemporaryOwnerId(std::string_view name, std::string_view stem) {
+  constexpr std::string_view kEnd = ".part";
+  if (name.size() <= stem.size() + kEnd.size() || name.substr(0, stem.size()) != stem) return 0;
+  if (name.substr(name.size() - kEnd.size()) != kEnd) return 0;
+  const std::string_view middle = name.substr(stem.size(), name.size() - stem.size() - kEnd.size());
+  int processId = 0;
+  const auto dash = std::from_chars(middle.data(), middle.data() + middle.size(), processId);
+  if (dash.ec != std::errc() || dash.ptr == middle.data() + middle.size() || *dash.ptr != '-') return 0;
+  const char* const attempt = dash.ptr + 1;
+  int number = 0;
+  const auto end = std::from_chars(attempt, middle.data() + middle.size(), number);
+  if (end.ec != std::errc() || end.ptr != middle.data() + middle.size() || attempt == end.ptr) return 0;
+  return processId > 0 ? processId : 0;
+}
+
+// A run that was killed (SIGKILL, a second signal, a crash) leaves its
+// temporary behind; enough of them would take every name a run may try, and
+// the output could never be written again. So before a temporary is made,
+// those of the same output are removed whose process is gone: regular files
+// of this user's only, never a live run's, nor what another user left.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& stem) {
+  const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(folder.c_str()), closedir);
+  if (!listing) return;
+  const int ownId = CurrentProcessId();
+  while (const dirent* entry = readdir(listing.get())) {
+    const int ownerId = TemporaryOwnerId(entry->d_name, stem);
+    if (ownerId == 0 || ownerId == ownId || ProcessRuns(ownerId)) continue;
+    const std::string path = folder + "/" + entry->d_name;
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+    if (status.st_uid != EffectiveUserId()) continue;
+    unlink(path.c_str());
+  }
+}
+
 }  // namespace
 
 OutputFile::~OutputFile() { Abandon(); }
@@ -66,10 +105,10 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
   name_ = std::move(other.name_);
   temporary_ = std::exchange(other.temporary_, std::string());
   descriptor_ = std::exchange(other.descriptor_, -1);
+  borrowed_ = std::exchange(other.borrowed_, false);
   replacesExisting_ = other.replacesExisting_;
   existingMode_ = other.existingMode_;
-  forWriter_ = other.forWriter_;
-  claimed_ = std::exchange(other.claimed_, FileId());
+  placement_ = other.placement_;
   folderId_ = other.folderId_;
   fileId_ = other.fileId_;
   characterDevice_ = other.characterDevice_;
@@ -92,11 +131,23 @@ bool OutputFile::Refuse(int reason, std::string& error) {
 
 bool OutputFile::Open(const std::string& path, std::string& error) {
   Start(path);
+  placement_ = Placement::Replace;
   int named = -1;
   if (DescriptorNamed(path, named)) {
+#if defined(__EMSCRIPTEN__)
+    // The browser build's C library can neither duplicate nor look at the
+    // descriptors it was started with: the descriptor itself is written,
+    // and left open.
+    if (fcntl(named, F_GETFD) < 0) return Refuse(errno, error);
+    descriptor_ = named;
+    borrowed_ = true;
+    placement_ = Placement::InPlace;
+    return true;
+#else
     descriptor_ = fcntl(named, F_DUPFD_CLOEXEC, 0);
     if (descriptor_ < 0) return Refuse(errno, error);
     return WrittenInPlace(error);
+#endif
   }
   struct stat existing {};
   if (stat(path.c_str(), &existing) != 0) {
@@ -113,7 +164,7 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
 
 OutputFile::WriterOpen OutputFile::OpenForWriter(const std::string& path, bool mustBeNew, std::string& error) {
   Start(path);
-  forWriter_ = true;
+  placement_ = Placement::ReplaceForWriter;
   auto refused = [&](WriterOpen result, int reason) {
     Refuse(reason, error);
     return result;
@@ -124,17 +175,12 @@ OutputFile::WriterOpen OutputFile::OpenForWriter(const std::string& path, bool m
   const std::string name = std::filesystem::path(path).filename().string();
   if (name.empty() || name == "." || name == "..") return refused(WriterOpen::Folder, EISDIR);
   if (mustBeNew) {
-    const int claim = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (claim < 0) {
-      const int reason = errno;
-      return refused(reason == EEXIST ? WriterOpen::NameTaken : WriterOpen::Failed, reason);
-    }
+    // The name is only looked at now, and taken when the file is complete:
+    // a run killed meanwhile leaves no empty file under it.
     struct stat status {};
-    int reason = fstat(claim, &status) == 0 ? 0 : errno;
-    if (reason == 0) claimed_ = IdOf(status);
-    // Linux frees the descriptor even when close is interrupted.
-    if (close(claim) != 0 && errno != EINTR && reason == 0) reason = errno;
-    if (reason != 0) return refused(WriterOpen::Failed, reason);
+    if (lstat(path.c_str(), &status) == 0) return refused(WriterOpen::NameTaken, EEXIST);
+    if (errno != ENOENT) return refused(WriterOpen::Failed, errno);
+    placement_ = Placement::NewForWriter;
     return OpenBeside(path, nullptr, error) ? WriterOpen::Opened : WriterOpen::Failed;
   }
   struct stat existing {};
@@ -157,10 +203,10 @@ bool OutputFile::OpenBeside(const std::string& destination, const struct stat* e
     if (!resolved) return Refuse(errno, error);
     real = resolved.get();
     replacesExisting_ = true;
-    existingMode_ = existing->st_mode & 07777;
+    // Only the permission bits: a file that was setuid or setgid must not
+    // become a program of that owner's with what this run wrote into it.
+    existingMode_ = existing->st_mode & 0777;
     fileId_ = IdOf(*existing);
-  } else if (claimed_.known) {
-    fileId_ = claimed_;
   }
   const std::filesystem::path where(real);
   name_ = where.filename().string();
@@ -170,6 +216,7 @@ bool OutputFile::OpenBeside(const std::string& destination, const struct stat* e
 
 bool OutputFile::OpenInFolder(const std::string& folder, std::string& error) {
   Start(folder);
+  placement_ = Placement::FirstFreeNumber;
   return OpenTemporary(folder, error);
 }
 
@@ -180,7 +227,13 @@ bool OutputFile::OpenTemporary(const std::string& folder, std::string& error) {
   if (!S_ISDIR(status.st_mode)) return Refuse(ENOTDIR, error);
   folderId_ = IdOf(status);
 
-  const std::string stem = folder_ + "/." + name_.substr(0, kTemporaryNamePrefix) + "." + std::to_string(getpid());
+  // Built by appending: GCC 12 at -O3 takes "literal" + temporary for an
+  // overlapping copy and warns (-Wrestrict) where there is none.
+  std::string ownStem = ".";
+  ownStem.append(name_, 0, kTemporaryNamePrefix);
+  ownStem += '.';
+  RemoveStaleTemporaries(folder_, ownStem);
+  const std::string stem = folder_ + "/" + ownStem + std::to_string(CurrentProcessId());
   for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
     const std::string candidate = stem + "-" + std::to_string(attempt) + ".part";
     descriptor_ = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -194,7 +247,7 @@ bool OutputFile::OpenTemporary(const std::string& folder, std::string& error) {
   // A file replaced keeps its permissions: a private file stays private. A
   // writer opens the file again by name, so its owner may read and write it
   // until it is finished.
-  const mode_t writing = existingMode_ | (forWriter_ ? S_IRUSR | S_IWUSR : 0);
+  const mode_t writing = existingMode_ | (FilledByWriter() ? S_IRUSR | S_IWUSR : 0);
   if (replacesExisting_ && fchmod(descriptor_, writing) != 0) return Refuse(errno, error);
   return true;
 }
@@ -204,6 +257,7 @@ bool OutputFile::WrittenInPlace(std::string& error) {
   if (fstat(descriptor_, &opened) != 0) return Refuse(errno, error);
   fileId_ = IdOf(opened);
   characterDevice_ = S_ISCHR(opened.st_mode);
+  placement_ = Placement::InPlace;
   return true;
 }
 
@@ -246,10 +300,10 @@ bool OutputFile::FinishWriting(std::string& error) {
   if (Flush()) {
     // The bytes reach the disk before the name does, so that a crash cannot
     // leave an empty file where a good one stood.
-    if (forWriter_ && replacesExisting_ && fchmod(descriptor_, existingMode_) != 0) Fail("cannot write");
+    if (FilledByWriter() && replacesExisting_ && fchmod(descriptor_, existingMode_) != 0) Fail("cannot write");
     if (!temporary_.empty() && fsync(descriptor_) != 0) Fail("cannot write");
     // Linux frees the descriptor even when close is interrupted.
-    if (close(std::exchange(descriptor_, -1)) != 0 && errno != EINTR && !Failed()) Fail("cannot write");
+    if (CloseDescriptor() != 0 && errno != EINTR && !Failed()) Fail("cannot write");
   }
   if (!Failed()) return true;
   error = failure_;
@@ -260,15 +314,34 @@ bool OutputFile::FinishWriting(std::string& error) {
 bool OutputFile::Commit(std::string& error) {
   if (!FinishWriting(error)) return false;
   if (temporary_.empty()) return true;
-  if (std::rename(temporary_.c_str(), (folder_ + "/" + name_).c_str()) != 0) {
+  const std::string target = folder_ + "/" + name_;
+  const int result = placement_ == Placement::NewForWriter ? PlaceWithoutReplacing(target)
+                                                           : std::rename(temporary_.c_str(), target.c_str());
+  if (result != 0) {
     Fail("cannot write");
     error = failure_;
     Abandon();
     return false;
   }
   temporary_.clear();
-  claimed_ = {};  // the name holds the file now
   return true;
+}
+
+// Neither call follows a link at the target, and neither replaces anything:
+// 0, or -1 with errno EEXIST when the name is taken.
+int OutputFile::PlaceWithoutReplacing(const std::string& target) {
+#if defined(__EMSCRIPTEN__)
+  // The browser build's C library has no renameat2: the link below serves.
+  errno = ENOSYS;
+  int result = -1;
+#else
+  int result = renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+#endif
+  if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+    result = link(temporary_.c_str(), target.c_str());
+    if (result == 0) unlink(temporary_.c_str());
+  }
+  return result;
 }
 
 bool OutputFile::CommitAsNew(const std::function<std::string(int)>& nameFor, int count, std::string& placed,
@@ -277,19 +350,7 @@ bool OutputFile::CommitAsNew(const std::function<std::string(int)>& nameFor, int
   for (int number = 1; number <= count; ++number) {
     const std::string name = nameFor(number);
     const std::string target = folder_ + "/" + name;
-    // Neither call follows a link at the target, and neither replaces anything.
-#if defined(__EMSCRIPTEN__)
-    // The browser build's C library has no renameat2: the link below serves.
-    errno = ENOSYS;
-    int result = -1;
-#else
-    int result = renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
-#endif
-    if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
-      result = link(temporary_.c_str(), target.c_str());
-      if (result == 0) unlink(temporary_.c_str());
-    }
-    if (result == 0) {
+    if (PlaceWithoutReplacing(target) == 0) {
       temporary_.clear();
       placed = name;
       path_ = target;
@@ -308,14 +369,15 @@ bool OutputFile::CommitAsNew(const std::function<std::string(int)>& nameFor, int
   return false;
 }
 
+int OutputFile::CloseDescriptor() {
+  const int descriptor = std::exchange(descriptor_, -1);
+  if (std::exchange(borrowed_, false)) return 0;
+  return close(descriptor);
+}
+
 void OutputFile::Release() {
-  if (descriptor_ >= 0) close(std::exchange(descriptor_, -1));
+  if (descriptor_ >= 0) CloseDescriptor();
   if (!temporary_.empty()) unlink(std::exchange(temporary_, std::string()).c_str());
-  // The claimed name goes only while it still holds the empty file made for
-  // it: whatever another program put there since stays.
-  struct stat status {};
-  if (claimed_.known && lstat(path_.c_str(), &status) == 0 && IdOf(status) == claimed_) unlink(path_.c_str());
-  claimed_ = {};
   buffer_.clear();
 }
 
@@ -325,7 +387,7 @@ void OutputFile::Abandon() {
   name_.clear();
   replacesExisting_ = false;
   existingMode_ = 0;
-  forWriter_ = false;
+  placement_ = Placement::Replace;
   folderId_ = {};
   fileId_ = {};
   characterDevice_ = false;

@@ -1,4 +1,16 @@
 #pragma once
+// A file the program writes, which appears whole or not at all: a failed run
+// leaves the file that was there before, or nothing.
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
 // A file the program writes, which appears whole or not at all. The bytes go
 // to a temporary file beside the destination, created exclusively and without
 // following a link, and the temporary takes the destination's name only once
@@ -14,16 +26,6 @@
 // A writer that opens the file by a name and seeks in it (a muxer going back
 // to write its header) is handed the file by OpenForWriter: this object still
 // makes the temporary, flushes it to the disk and gives it its name.
-
-#include <sys/stat.h>
-#include <sys/types.h>
-
-#include <functional>
-#include <string>
-#include <string_view>
-
-namespace platform {
-
 class OutputFile {
  public:
   OutputFile() = default;
@@ -45,10 +47,11 @@ class OutputFile {
   // through Write. Seeking needs a file of one's own, so a destination that
   // is anything but a regular file (a folder, a pipe, a device, a descriptor)
   // is refused, before it is opened. With mustBeNew the destination must
-  // name nothing yet, not even a dangling link: the name is claimed at once,
-  // created empty and exclusively, so that no other writer takes it while
-  // this one is written; Commit fills it, Abandon removes it again. error
-  // says what went wrong unless the result is Opened.
+  // name nothing yet, not even a dangling link, and Commit takes the name
+  // only if it still names nothing then (never replacing what another
+  // program put there meanwhile): until then the name is free, so that a
+  // run killed while it writes leaves nothing under it. error says what
+  // went wrong unless the result is Opened.
   WriterOpen OpenForWriter(const std::string& path, bool mustBeNew, std::string& error);
   // The name under which the writer opens the file: it leads to the file
   // being written whatever becomes of the names in its folder meanwhile.
@@ -64,6 +67,9 @@ class OutputFile {
   const std::string& Failure() const { return failure_; }
   bool IsOpen() const { return descriptor_ >= 0; }
   const std::string& Path() const { return path_; }
+  // Where the bytes go until Commit gives them the name; empty when the
+  // destination is written in place.
+  const std::string& TemporaryPath() const { return temporary_; }
 
   // Finishes the file and puts it in place of the path it was opened for,
   // replacing what was there. False with the message when the file could not
@@ -93,6 +99,18 @@ class OutputFile {
   };
 
  private:
+  // How the file reaches its place, set when it is opened.
+  enum class Placement {
+    InPlace,           // written where the name leads: a device, a pipe, a descriptor
+    Replace,           // a temporary beside, renamed over the destination
+    ReplaceForWriter,  // the same, filled by a writer through WriterPath
+    NewForWriter,      // filled by a writer; takes the name only while it names nothing
+    FirstFreeNumber,   // a temporary in a folder, named by CommitAsNew
+  };
+  bool FilledByWriter() const {
+    return placement_ == Placement::ReplaceForWriter || placement_ == Placement::NewForWriter;
+  }
+
   void Start(const std::string& path);
   bool Refuse(int reason, std::string& error);
   bool Fail(const std::string& what);
@@ -100,6 +118,8 @@ class OutputFile {
   bool OpenBeside(const std::string& destination, const struct stat* existing, std::string& error);
   bool OpenTemporary(const std::string& folder, std::string& error);
   bool WrittenInPlace(std::string& error);
+  int PlaceWithoutReplacing(const std::string& target);
+  int CloseDescriptor();
   void Release();
 
   std::string path_;       // as given, for messages
@@ -107,10 +127,10 @@ class OutputFile {
   std::string name_;       // the destination's name in folder_
   std::string temporary_;  // empty when the destination is written in place
   int descriptor_ = -1;
+  bool borrowed_ = false;  // the descriptor is one the program was started with
   bool replacesExisting_ = false;
   mode_t existingMode_ = 0;
-  bool forWriter_ = false;
-  FileId claimed_;  // the empty file that holds the name, until Commit fills it
+  Placement placement_ = Placement::Replace;
   FileId folderId_;
   FileId fileId_;  // the destination's, when it exists
   bool characterDevice_ = false;

@@ -1,9 +1,6 @@
 #pragma once
 // A 64-bit fingerprint of what the monitor shows, for the headless runner's
 // per-frame hashes and the checks that compare runs picture for picture.
-// XXH3 walks the 224,000 bytes of a picture many bytes at a time; the hash
-// is defined on the bytes alone, so every build (vector width, processor,
-// browser) gives the same value.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +10,11 @@
 
 namespace platform {
 
+// A 64-bit fingerprint of what the monitor shows, for the headless runner's
+// per-frame hashes and the checks that compare runs picture for picture.
+// XXH3 walks the 224,000 bytes of a picture many bytes at a time; the hash
+// is defined on the bytes alone, so every build (vector width, processor,
+// browser) gives the same value.
 std::uint64_t HashBytes(const void* bytes, std::size_t count, std::uint64_t seed = 0);
 
 // The hash of RenderScreen(display), without making the picture when the

@@ -1,8 +1,6 @@
 #pragma once
-// The 640 x 350 picture at any size by nearest neighbour, as the window
-// shows it: each output pixel takes the picture pixel under its centre, so
-// every pixel stays sharp and no row or column is doubled unevenly by more
-// than one.
+// The 640 x 350 picture at any size by nearest neighbour, as the window and
+// the videos show it.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +10,11 @@
 
 namespace platform {
 
+// The 640 x 350 picture at any size by nearest neighbour, as the window
+// shows it: each output pixel takes the picture pixel under its centre, so
+// every pixel stays sharp and no row or column is doubled unevenly by more
+// than one.
+//
 // The picture row (of 350) under the centre of output row y of height rows,
 // and likewise for columns.
 inline int SourceRow(int y, int height) { return static_cast<int>((2LL * y + 1) * Display::kHeight / (2LL * height)); }

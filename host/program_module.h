@@ -1,8 +1,6 @@
 #pragma once
-// The program's own modules: shared libraries installed beside the programs
-// and loaded only when their work is asked for, so that a start loads
-// nothing that a run may not need (the video encoder brings FFmpeg's 130
-// libraries, the picture writer libpng and zlib).
+// The program's own modules, shared libraries loaded only when their work is
+// asked for, so that a start loads nothing a run may not need.
 
 #include <cstring>
 #include <string>
@@ -10,6 +8,11 @@
 
 namespace platform {
 
+// The program's own modules: shared libraries installed beside the programs
+// and loaded only when their work is asked for, so that a start loads
+// nothing that a run may not need (the video encoder brings FFmpeg's 130
+// libraries, the picture writer libpng and zlib).
+//
 // The named module, loaded and then asked for its one exported function (its
 // table of entry points); null with the reason in error when it is not
 // installed, cannot be loaded or lacks the function. `what` names it in the

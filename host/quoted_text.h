@@ -1,9 +1,6 @@
 #pragma once
 // Text from outside the program (a script's word, an argument, a file name)
-// as a message shows it. Control bytes are written as \xNN, so that a stray
-// escape sequence cannot drive the terminal and a NUL cannot cut the message
-// short; Quoted also keeps only the start of a long word, so that a
-// ten-megabyte word does not flood the terminal.
+// as a message shows it, harmless to the terminal.
 
 #include <cstddef>
 #include <string>
@@ -11,6 +8,11 @@
 
 namespace platform {
 
+// Text from outside the program (a script's word, an argument, a file name)
+// as a message shows it. Control bytes are written as \xNN, so that a stray
+// escape sequence cannot drive the terminal and a NUL cannot cut the message
+// short; Quoted also keeps only the start of a long word, so that a
+// ten-megabyte word does not flood the terminal.
 inline constexpr std::size_t kQuotedLength = 40;
 
 // All of text, control bytes escaped.

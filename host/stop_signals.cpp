@@ -3,6 +3,8 @@
 #include <array>
 #include <csignal>
 
+#include "host/host_process.h"
+
 namespace platform {
 namespace {
 
@@ -34,7 +36,8 @@ StopSignals::~StopSignals() {
   for (std::size_t i = 0; i < kStopSignals.size(); ++i) sigaction(kStopSignals[i], &previous_[i], nullptr);
 }
 
-int StopSignals::Raised() const { return raisedSignal; }
+// Under node the signal reaches node's handlers, not this one.
+int StopSignals::Raised() const { return raisedSignal != 0 ? static_cast<int>(raisedSignal) : HostStopSignal(); }
 
 const char* StopSignals::Name(int signal) {
   switch (signal) {

@@ -1,10 +1,6 @@
 #pragma once
-// The signals that ask a run to stop: SIGINT (Ctrl+C), SIGTERM and SIGHUP.
-// The handler only notes which signal came; the run looks at the note at its
-// own safe points, finishes what it is writing and ends with 128 plus the
-// signal's number, the shell's code for a program stopped by a signal. A
-// second signal of the same kind finds the system's default action back in
-// place and ends the process at once, for a user who will not wait.
+// The signals that ask a run to stop, SIGINT (Ctrl+C), SIGTERM and SIGHUP,
+// noted by the handler and acted on at the run's own safe points.
 
 #include <signal.h>
 
@@ -12,6 +8,12 @@
 
 namespace platform {
 
+// The handler only notes which signal came; the run looks at the note at its
+// own safe points, finishes what it is writing and ends with 128 plus the
+// signal's number, the shell's code for a program stopped by a signal. A
+// second signal of the same kind finds the system's default action back in
+// place and ends the process at once, for a user who will not wait. Under
+// node, node's own handlers keep the same rules (host_process.h).
 class StopSignals {
  public:
   static constexpr int kSignalCount = 3;  // SIGINT, SIGTERM, SIGHUP

@@ -1,19 +1,19 @@
 #pragma once
-// The one seam between the machine and the world outside it. The machine
-// tells its backend what the program does that the outside can see, and asks
-// it for input; each call is handed the machine, so no backend keeps one.
-// The window, the headless runner and the tests' fakes each implement
+// The one seam between the machine and the world outside it: what the
+// program does that the outside can see, and the input the outside gives.
+
+#include "machine/keyboard.h"
+
+namespace platform {
+
+// Each call is handed the machine, so no backend keeps one. The window, the
+// page, the headless runner and the tests' fakes each implement
 // Backend; a recorder that only watches implements MachineObserver and rides
 // along through ObservedBackend.
 //
 // The calls come on the program's own thread, in the program's order. A
 // backend posts input by calling machine.KeyDown (and by feeding the mouse
 // driver it was built with); the program pulls it from the keyboard buffer.
-
-#include "machine/keyboard.h"
-
-namespace platform {
-
 class Machine;
 
 // Where a page copy went: onto the displayed page it is a new picture on the

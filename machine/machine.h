@@ -1,8 +1,6 @@
 #pragma once
-// The machine the program runs on: display, keyboard with its key trap,
-// random numbers, the mouse driver and the command line, as one object per
-// run. It is made with its backend and tells it, on the program's thread,
-// of everything the outside can see; the backend outlives it.
+// The machine the program runs on, one object per run, made with its
+// backend and telling it everything the outside can see.
 
 #include <string>
 
@@ -15,6 +13,10 @@
 
 namespace platform {
 
+// The machine the program runs on: display, keyboard with its key trap,
+// random numbers, the mouse driver and the command line, as one object per
+// run. It is made with its backend and tells it, on the program's thread,
+// of everything the outside can see; the backend outlives it.
 class MouseDriver;
 
 class Machine : private Display::Listener {

@@ -1,9 +1,6 @@
 #pragma once
 // A backend with watchers: every call goes to the backend first, then to
-// each observer in the order given, so that an observer sees the picture the
-// backend has shown and the input it has delivered. Only the backend waits
-// for keys. Backend and observers are fixed when this is made and must
-// outlive it.
+// each observer in the order given.
 
 #include <functional>
 #include <utility>
@@ -13,6 +10,11 @@
 
 namespace platform {
 
+// A backend with watchers: every call goes to the backend first, then to
+// each observer in the order given, so that an observer sees the picture the
+// backend has shown and the input it has delivered. Only the backend waits
+// for keys. Backend and observers are fixed when this is made and must
+// outlive it.
 class ObservedBackend final : public Backend {
  public:
   ObservedBackend(Backend& backend, std::vector<std::reference_wrapper<MachineObserver>> observers)

@@ -1,11 +1,13 @@
 #pragma once
 // The counted loop of every generator: a single-precision counter from -pi
-// to pi in steps of pi/n, accumulated (never start + k * step), ending as
-// soon as the counter is greater than the limit. The counter is the caller's
-// variable, since the sphere sweeps the shared phase itself.
+// to pi in steps of pi/n.
 
 namespace scene {
 
+// The counted loop of every generator: a single-precision counter from -pi
+// to pi in steps of pi/n, accumulated (never start + k * step), ending as
+// soon as the counter is greater than the limit. The counter is the caller's
+// variable, since the sphere sweeps the shared phase itself.
 class AngleSweep {
  public:
   AngleSweep(float& counter, float piValue, int n)

@@ -1,7 +1,14 @@
 #pragma once
 // The three heights of one carpet cell, each exactly the single that the C
 // library's sine gives, at a fraction of its cost.
-//
+
+#include <cmath>
+#include <cstdint>
+
+#include "machine/numeric.h"
+
+namespace scene {
+
 // A height is (sin u * sin v) * a * a in double, rounded once to a single.
 // The cell's four sines are first taken from a short polynomial (the
 // arguments reduced by a two-part pi/2, a degree-13 sine and a degree-14
@@ -12,14 +19,6 @@
 // result; where one does not (a height next to a rounding boundary, or next
 // to zero), the cell takes the library's sines instead. So every height is
 // the library's, bit for bit, and the library runs only for those few cells.
-
-#include <cmath>
-#include <cstdint>
-
-#include "machine/numeric.h"
-
-namespace scene {
-
 struct CellHeights {
   float z0 = 0;  // over the grid point: sin(u0) sin(v0)
   float z1 = 0;  // over its neighbour along y: sin(u0) sin(v1)

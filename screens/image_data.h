@@ -1,8 +1,5 @@
 #pragma once
-// The embedded image data and its reader. The data is a table of 500 tagged
-// records and an end marker: the logo block (108 records, tags 66 to 494)
-// and then the title block (392 records, tags 504 to 2068). The drawing
-// routines read it only through SeekImageData and ReadImageValue.
+// The embedded image data and its reader.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +7,10 @@
 
 namespace screens {
 
+// The embedded image data and its reader. The data is a table of 500 tagged
+// records and an end marker: the logo block (108 records, tags 66 to 494)
+// and then the title block (392 records, tags 504 to 2068). The drawing
+// routines read it only through SeekImageData and ReadImageValue.
 inline constexpr std::uint16_t kLogoBlockTag = 66;
 // No record carries 498: a search from it lands on the title block's 504.
 inline constexpr std::uint16_t kTitleBlockSearchTag = 498;

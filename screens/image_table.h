@@ -1,10 +1,6 @@
 #pragma once
 // The stored form of the embedded image data, built by the compiler from the
-// two pictures. The table is a run of records, each a 16-bit little-endian
-// position tag, a text and a 0 byte; a lone tag 65535 ends it. A text is two
-// blanks and then literals "&H" plus one hexadecimal digit, separated by a
-// comma and a blank. Every row of a picture starts on a new record, and the
-// tags ascend by 4 from record to record.
+// two pictures: tagged text records, as the original carried them.
 
 #include <array>
 #include <cstddef>
@@ -16,6 +12,12 @@
 
 namespace screens {
 
+// The stored form of the embedded image data, built by the compiler from the
+// two pictures. The table is a run of records, each a 16-bit little-endian
+// position tag, a text and a 0 byte; a lone tag 65535 ends it. A text is two
+// blanks and then literals "&H" plus one hexadecimal digit, separated by a
+// comma and a blank. Every row of a picture starts on a new record, and the
+// tags ascend by 4 from record to record.
 inline constexpr std::uint16_t kEndMarkerTag = 0xFFFF;
 
 // One picture as a block of records.

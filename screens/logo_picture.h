@@ -1,13 +1,14 @@
 #pragma once
-// The logo bitmap, the maker's mark placed in a corner of the viewer: a round
-// sign, four digits and the maker's name, 118 columns by 12 rows. Edit the
-// rows freely; the checks below keep the places the drawing and the data
-// layout depend on. Only rows 0 to 10 are drawn, so row 11 stays empty.
+// The logo bitmap, the maker's mark placed in a corner of the viewer.
 
 #include "screens/picture.h"
 
 namespace screens {
 
+// The logo bitmap, the maker's mark placed in a corner of the viewer: a round
+// sign, four digits and the maker's name, 118 columns by 12 rows. Edit the
+// rows freely; the checks below keep the places the drawing and the data
+// layout depend on. Only rows 0 to 10 are drawn, so row 11 stays empty.
 inline constexpr int kLogoWidth = 118;
 inline constexpr int kLogoRows = 12;
 

@@ -1,8 +1,6 @@
 #pragma once
 // The field of stars that fly outward from the centre of the screen behind
-// the intro and the credits. Positions are in the logical window (-160, -100)
-// to (160, 100), y growing downward. Each operation is one pass over the stars
-// 1 to starCount in index order; index 0 of every array is never used.
+// the intro and the credits.
 
 #include <vector>
 
@@ -10,6 +8,10 @@
 
 namespace screens {
 
+// The field of stars that fly outward from the centre of the screen behind
+// the intro and the credits. Positions are in the logical window (-160, -100)
+// to (160, 100), y growing downward. Each operation is one pass over the stars
+// 1 to starCount in index order; index 0 of every array is never used.
 class StarField {
  public:
   // Reserves the arrays, indices 0 to starCount, all 0, and marks stars 1 to

@@ -1,13 +1,14 @@
 #pragma once
-// The title bitmap, KELMORANDITE in large capitals, 200 columns by 28 rows:
-// the letters stand on rows 5 to 21 and the legs of the K and the R sweep
-// down to row 24. Edit the rows freely; the checks below keep the places the
-// drawing and the data layout depend on.
+// The title bitmap, KELMORANDITE in large capitals.
 
 #include "screens/picture.h"
 
 namespace screens {
 
+// The title bitmap, KELMORANDITE in large capitals, 200 columns by 28 rows:
+// the letters stand on rows 5 to 21 and the legs of the K and the R sweep
+// down to row 24. Edit the rows freely; the checks below keep the places the
+// drawing and the data layout depend on.
 inline constexpr int kTitleWidth = 200;
 inline constexpr int kTitleRows = 28;
 

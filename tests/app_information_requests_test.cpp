@@ -1,8 +1,5 @@
-// --help, -h and --version are answered when they are the whole command line,
-// by the viewer and by the headless runner, without a window or a run; any
-// other command line is the program's own, as it always was. Checked on the
-// real binaries with no display, where a viewer that tried to open its window
-// would end with status 1.
+// --help, -h and --version, answered when they are the whole command line,
+// by the real viewer and runner.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

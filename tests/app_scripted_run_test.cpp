@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The help screen's wait takes the key at once: the input is seen
         // ended at the first page copy, not in a frame that lies ages ahead.
         RunCase{"LastKeyFarAheadTakenByAWait",
-                "18446744073709500000 key space\n",
+                "999999999999 key space\n",
                 ":",
                 true,
                 {{}, 10},

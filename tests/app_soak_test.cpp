@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <numbers>
 #include <string>
 
@@ -17,18 +16,9 @@
 #include "machine/pc_keys.h"
 #include "machine/run_end.h"
 #include "scene/carpet.h"
+#include "tests/support/memory_figures.h"
 
 namespace {
-
-// Peak resident size of this process so far, in kB.
-long PeakResidentKb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return -1;
-}
 
 // A small fixed-seed generator, so that every soak sees the same input.
 class Lcg {
@@ -83,15 +73,15 @@ TEST(Soak, AMillionFramesOfVariedInputKeepMemoryFlatAndTheRippleMovingAndEndNorm
     // Read every 1000 frames, from long before the baseline, so that the
     // reading's own buffers are in both figures alike.
     if (frame % 1000 == 0) {
-      const long peak = PeakResidentKb();
+      const long peak = testing_support::ProcessMemoryKb("VmHWM");
       if (peak != peakSeen) lastGrowth = frame;
       peakSeen = peak;
     }
-    if (frame == 10'000) peakAfter10k = PeakResidentKb();
+    if (frame == 10'000) peakAfter10k = testing_support::ProcessMemoryKb("VmHWM");
     if (frame == kFrames) {
       // Measured before the way out, whose first exception brings in the
       // unwinder's pages.
-      peakAfterMillion = PeakResidentKb();
+      peakAfterMillion = testing_support::ProcessMemoryKb("VmHWM");
       machine.KeyDown(platform::StrokeFor(platform::NamedKey::F1, {}));
       return;
     }

@@ -1,8 +1,5 @@
-// How many statement boundaries each routine of the program passes. F1 acts
-// at the first boundary after it is typed, so every step must begin with the
-// trap's test; the counts below are those of the steps as written, and a test
-// dropped from a step (or one made twice) changes them. The key trap counts
-// its tests; nothing here is timed.
+// How many statement boundaries each routine of the program passes, so that
+// no step loses (or doubles) the test that lets F1 act.
 
 #include <gtest/gtest.h>
 

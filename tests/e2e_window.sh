@@ -91,11 +91,17 @@ fit_picture() {
   picture_x=$(((window_w - picture_w) / 2)) picture_y=$(((window_h - picture_h) / 2))
 }
 
-start_viewer() {  # start_viewer NAME [TAIL...]; standard output to $viewer_out when set
+# start_viewer NAME [TAIL...]; standard output to $viewer_out when set, and
+# the descriptor $viewer_closes (0, 1 or 2) closed when set.
+start_viewer() {
   local name=$1
   shift
   local out=${viewer_out:-$work/$name.out}
-  (cd "$work" && exec "$viewer" "$@" >"$out" 2>"$work/$name.err") &
+  (
+    cd "$work" && exec >"$out" 2>"$work/$name.err"
+    [ -z "${viewer_closes:-}" ] || eval "exec ${viewer_closes}<&-"
+    exec "$viewer" "$@"
+  ) &
   viewer_pid=$!
   window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Kelmorandite' 2>/dev/null | head -1)
   [ -n "$window" ] || fail "$name: no window titled Kelmorandite appeared"
@@ -353,6 +359,98 @@ xdotool key space
 stop_viewer nomouse 0 3
 pass "a key closes it; the program's status 0 stands"
 
+# ---------------------------------------------------------------- closed standard descriptors
+# Started with standard input, output or error closed, the viewer must not
+# give that number to the recording or to the X connection: the text screen
+# and the messages would go into them. Each recording replays in the runner;
+# the text screen on a closed standard output is lost and said so, status 4.
+runner="$(dirname "$viewer")/kelmorandite-replay"
+for closed in 0 1 2; do
+  name="closed-$closed"
+  export KELMORANDITE_RECORD="$work/$name.script"
+  if [ "$closed" = 2 ]; then
+    viewer_closes=$closed start_viewer "$name" ":"
+    unset KELMORANDITE_RECORD
+    wait_for 5 is_help >/dev/null || fail "($name) the help screen did not show"
+    xdotool key space
+    wait_for 3 is_viewer >/dev/null || fail "($name) the viewer did not come"
+    xdotool key ctrl+F12  # its messages go to standard error
+    wait_title 3 "recording kelmorandite-" || fail "($name) the video did not start"
+    xdotool key ctrl+F12
+    wait_title 5 "saved " || fail "($name) the video was not saved: $(xdotool getwindowname "$window")"
+    xdotool key F1
+    stop_viewer "$name" 0 10
+    "$runner" --tail : --script "$work/$name.script" >/dev/null 2>"$work/$name-replay.err" ||
+      fail "($name) the recording does not replay: $(cat "$work/$name-replay.err")"
+  else
+    export KELMORANDITE_NO_MOUSE=1
+    viewer_closes=$closed start_viewer "$name"
+    unset KELMORANDITE_RECORD KELMORANDITE_NO_MOUSE
+    wait_for 5 is_help >/dev/null || fail "($name) the help screen did not show"
+    xdotool key a  # the no-mouse exit writes the text screen to standard output
+    dismiss_end_screen "$name"
+    if [ "$closed" = 1 ]; then
+      stop_viewer "$name" 4 3
+      grep -q "cannot write the text screen to standard output: Bad file descriptor" "$work/$name.err" ||
+        fail "($name) the text screen lost on the closed standard output was not reported: $(cat "$work/$name.err")"
+    else
+      stop_viewer "$name" 0 3
+    fi
+    "$runner" --no-mouse --script "$work/$name.script" --text "$work/$name-replay.text" >/dev/null \
+      2>"$work/$name-replay.err" || fail "($name) the recording does not replay: $(cat "$work/$name-replay.err")"
+    grep -q "^Mouse NOT found (Check Mouse driver)" "$work/$name-replay.text" ||
+      fail "($name) the replay does not end at the no-mouse exit"
+    if [ "$closed" = 0 ]; then
+      grep -q "^Mouse NOT found (Check Mouse driver)$" "$work/$name.out" ||
+        fail "($name) the text screen is not on standard output: $(cat "$work/$name.out")"
+    fi
+  fi
+  grep -q "Mouse NOT found\|kelmorandite:" "$work/$name.script" && fail "($name) output went into the recording"
+done
+pass "with standard input, output or error closed, the recording holds nothing but the session's input"
+
+# ---------------------------------------------------------------- a killed window
+# SIGKILL while a video and a recording run leaves nothing under a final
+# name, and the message at the start names the recording's hidden file, so
+# that the session can still be found; the next window writing the same
+# names removes what the killed one left.
+record_a_video() {  # record_a_video NAME: the viewer, Ctrl+F12, until the title says it records
+  export KELMORANDITE_RECORD="$work/killed.script"
+  start_viewer "$1" ":"
+  unset KELMORANDITE_RECORD
+  wait_for 5 is_help >/dev/null || fail "($1) the help screen did not show"
+  xdotool key space
+  wait_for 3 is_viewer >/dev/null || fail "($1) the viewer did not come"
+  xdotool key ctrl+F12
+  wait_title 3 "recording kelmorandite-" || fail "($1) the video did not start"
+}
+record_a_video killed
+video=$(xdotool getwindowname "$window" | grep -o 'kelmorandite-[0-9]*\.mp4')
+sleep 1
+kill -KILL "$viewer_pid"
+wait "$viewer_pid" 2>/dev/null
+viewer_pid=""
+[ -e "$work/$video" ] && fail "(killed) $video is under its name, though never finished"
+[ -e "$work/killed.script" ] && fail "(killed) the recording is under its name, though never finished"
+hidden=$(sed -n 's/^kelmorandite: recording the session in \(.*\), which becomes .*killed\.script when the session ends$/\1/p' \
+  "$work/killed.err")
+[ -n "$hidden" ] || fail "(killed) the message at the start does not name the recording's hidden file: $(cat "$work/killed.err")"
+grep -q "^# Kelmorandite input" "$hidden" || fail "(killed) $hidden does not hold the recording"
+compgen -G "$work/.$video.*.part" >/dev/null || fail "(killed) the killed video left no hidden file to be removed"
+pass "a killed window leaves nothing under a final name; the recording is in $(basename "$hidden"), named at the start"
+
+record_a_video again
+title_has "recording $video" || fail "(killed) the next video does not take the free name $video: $(xdotool getwindowname "$window")"
+xdotool key ctrl+F12
+wait_title 5 "saved " || fail "(killed) the next video was not saved: $(xdotool getwindowname "$window")"
+xdotool key F1
+stop_viewer again 0 10
+[ -s "$work/$video" ] || fail "(killed) the next video is not under $video"
+"$runner" --tail : --script "$work/killed.script" >/dev/null 2>&1 || fail "(killed) the next recording does not replay"
+leftovers=$(compgen -G "$work/.*.part")
+[ -z "$leftovers" ] || fail "(killed) the killed window's hidden files stay: $leftovers"
+pass "the next window's video and recording of the same names remove what the killed one left"
+
 # ---------------------------------------------------------------- Alt+Enter without a window manager
 # No window manager carries out the fullscreen request: the window covers the
 # screen itself, and the picture is laid out for the size it really has, each
@@ -446,6 +544,23 @@ dismiss_end_screen fifo
 stop_viewer fifo 4 3
 grep -q "the recording is lost: .*Broken pipe" "$work/fifo.err" || fail "(fifo) the reader's going was not reported"
 pass "a recording FIFO whose reader quit is reported, status 4"
+
+# A recording that cannot be opened is a lost output, status 4; a recording
+# FIFO with no reader holds the start, and SIGTERM ends the wait with 143, as
+# it ends any other moment of the run.
+KELMORANDITE_RECORD="$work/no-such-folder/session.script" "$viewer" >"$work/unopened.out" 2>"$work/unopened.err" </dev/null
+status=$?
+[ "$status" -eq 4 ] || fail "(unopened) a recording that cannot be opened gives status $status, not 4"
+grep -q "cannot record the session: cannot write .*no-such-folder/session.script: No such file or directory" \
+  "$work/unopened.err" || fail "(unopened) the message does not say what failed"
+mkfifo "$work/unread.fifo"
+KELMORANDITE_RECORD="$work/unread.fifo" "$viewer" >"$work/unread.out" 2>"$work/unread.err" </dev/null &
+viewer_pid=$!
+sleep 0.5
+kill -TERM "$viewer_pid"
+stop_viewer unread 143 3
+grep -q "Interrupted system call" "$work/unread.err" && fail "(unread) SIGTERM was reported as a failed recording"
+pass "a recording that cannot be opened gives status 4, SIGTERM while its FIFO has no reader 143"
 
 # ---------------------------------------------------------------- a desktop with a window manager
 # A 2560 x 1440 screen under openbox, whose title bar and borders come on top

@@ -4,12 +4,18 @@
 # the runner's pictures the same as the build's), the desktop entry, the
 # AppStream metadata, the icons and the manual pages. The same files installed
 # with `cmake --install` into a prefix of their own run from there too.
-#   tests/package_test.sh BUILD_DIR VERSION
+#   tests/package_test.sh BUILD_DIR VERSION [ARCHITECTURE [EMULATOR...]]
+# A cross build's package is of its own ARCHITECTURE (the build machine's by
+# default), and its programs run under EMULATOR (qemu-aarch64 for arm64).
 # Exit status 0 when every check passes, 77 (skipped) when a tool is missing.
 set -u
-build=$(realpath "${1:?usage: package_test.sh BUILD_DIR VERSION}")
-version=${2:?usage: package_test.sh BUILD_DIR VERSION}
-for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli man identify readelf; do
+usage="usage: package_test.sh BUILD_DIR VERSION [ARCHITECTURE [EMULATOR...]]"
+build=$(realpath "${1:?$usage}")
+version=${2:?$usage}
+architecture=${3:-$(dpkg --print-architecture)}
+emulator=("${@:4}")
+tools=(cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli man identify readelf "${emulator[@]:0:1}")
+for tool in "${tools[@]}"; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "SKIP: $tool is not installed (tools/packages.sh lists what the tests need)"
     exit 77
@@ -20,10 +26,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 pass() { echo "ok: $*"; }
+run() { "${emulator[@]}" "$@"; }  # a program of the package's architecture
 
 cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack failed"; }
-deb=$(ls "$work"/package/kelmorandite_"$version"_*.deb 2>/dev/null | head -1)
-[ -n "$deb" ] || fail "no kelmorandite_${version}_*.deb: $(ls "$work/package")"
+deb=$work/package/kelmorandite_${version}_$architecture.deb
+[ -f "$deb" ] || fail "no $(basename "$deb"): $(ls "$work/package")"
+[ "$(dpkg-deb -f "$deb" Architecture)" = "$architecture" ] || fail "$(basename "$deb") says it is for $(dpkg-deb -f "$deb" Architecture)"
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libsdl2-2.0-0 libpng16-16 libstdc++6 libc6; do
   [[ "$depends" == *"$library "* ]] || fail "the package does not depend on $library: $depends"
@@ -34,22 +42,22 @@ root=$work/root
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x failed"
 cd "$work" || fail "cannot enter $work"
 for program in kelmorandite kelmorandite-replay; do
-  answer=$(env -u LD_LIBRARY_PATH "$root/usr/bin/$program" --version) || fail "$program --version failed"
+  answer=$(env -u LD_LIBRARY_PATH "${emulator[@]}" "$root/usr/bin/$program" --version) || fail "$program --version failed"
   [ "$answer" = "$program $version" ] || fail "$program --version says \"$answer\""
   if readelf -d "$root/usr/bin/$program" | grep -qE 'RPATH|RUNPATH'; then fail "$program looks for libraries in a build folder"; fi
 done
 pass "the installed programs answer --version with \"kelmorandite $version\" and need no build folder"
 
 printf '0 key space\n2 key +\n8 key f1\n' >"$work/demo.script"
-"$root/usr/bin/kelmorandite-replay" --tail : --script "$work/demo.script" --hashes "$work/installed.hashes" ||
+run "$root/usr/bin/kelmorandite-replay" --tail : --script "$work/demo.script" --hashes "$work/installed.hashes" ||
   fail "the installed runner failed"
-"$build/kelmorandite-replay" --tail : --script "$work/demo.script" --hashes "$work/built.hashes" || fail "the built runner failed"
+run "$build/kelmorandite-replay" --tail : --script "$work/demo.script" --hashes "$work/built.hashes" || fail "the built runner failed"
 cmp -s "$work/installed.hashes" "$work/built.hashes" || fail "the installed runner shows other pictures than the built one"
 pass "the installed runner shows the built runner's pictures"
 
 [ -f "$root/usr/lib/kelmorandite/libkelmorandite-video.so" ] || fail "the package lacks the video module"
 [[ "$depends" == *"libavcodec"* ]] || fail "the package does not depend on FFmpeg's libraries: $depends"
-"$root/usr/bin/kelmorandite-replay" --tail : --script "$work/demo.script" --video "$work/installed.gif" \
+run "$root/usr/bin/kelmorandite-replay" --tail : --script "$work/demo.script" --video "$work/installed.gif" \
   --video-size 64x48 || fail "the installed runner cannot write a video"
 [ -s "$work/installed.gif" ] || fail "the installed runner wrote no video"
 pass "the installed runner loads its video module from the package"
@@ -61,9 +69,9 @@ needed=$(readelf -d "$root/usr/bin/kelmorandite-replay" | sed -n 's/.*(NEEDED).*
   grep -v '^ld-linux' | sort | tr '\n' ' ')
 [ "$needed" = "libc.so.6 libm.so.6 " ] || fail "the installed runner needs more than the C library at its start: $needed"
 [ -f "$root/usr/lib/kelmorandite/libkelmorandite-png.so" ] || fail "the package lacks the picture module"
-"$root/usr/bin/kelmorandite-replay" --tail : --script "$work/demo.script" --shot "3:$work/installed.png" ||
+run "$root/usr/bin/kelmorandite-replay" --tail : --script "$work/demo.script" --shot "3:$work/installed.png" ||
   fail "the installed runner cannot write a picture"
-"$build/kelmorandite-replay" --tail : --script "$work/demo.script" --shot "3:$work/built.png" || fail "the built runner failed"
+run "$build/kelmorandite-replay" --tail : --script "$work/demo.script" --shot "3:$work/built.png" || fail "the built runner failed"
 cmp -s "$work/installed.png" "$work/built.png" || fail "the installed runner's picture differs from the built one's"
 pass "the installed runner needs only $needed at its start and loads its picture module from the package"
 
@@ -92,7 +100,7 @@ done
 pass "man shows both manual pages without a warning"
 
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "cmake --install failed"; }
-answer=$("$work/prefix/bin/kelmorandite" --version) || fail "the program installed with cmake --install does not start"
+answer=$(run "$work/prefix/bin/kelmorandite" --version) || fail "the program installed with cmake --install does not start"
 [ "$answer" = "kelmorandite $version" ] || fail "installed with cmake --install, --version says \"$answer\""
 [ -s "$work/prefix/share/icons/hicolor/48x48/apps/kelmorandite.png" ] || fail "cmake --install left out the icons"
 pass "cmake --install --prefix gives a program that runs from there"

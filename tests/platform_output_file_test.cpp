@@ -1,12 +1,11 @@
-// Output files appear whole or not at all, replace what was there only when
-// complete, write through to what a descriptor's name leads to, take new
-// numbered names without following a link, and hand a writer that seeks a
-// file of its own.
+// Output files appear whole or not at all and never take what they did not
+// make.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -58,6 +57,34 @@ TEST_F(OutputFileTest, ReplacesTheOldFileOnlyWhenCompleteAndKeepsItsPermissions)
   EXPECT_EQ(ReadAll(file), "new\n");
   EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(Entries(), 1u);
+}
+
+// The permission bits stay; setuid, setgid and sticky go, since the new
+// contents are this run's and not the old owner's program.
+TEST_F(OutputFileTest, AReplacedFileKeepsOnlyItsPermissionBits) {
+  const struct {
+    mode_t before;
+    mode_t after;
+  } cases[] = {{0640, 0640}, {04755, 0755}, {02750, 0750}, {01777, 0777}, {07000, 0}};
+  for (const bool forWriter : {false, true}) {
+    for (const auto& c : cases) {
+      const fs::path file = dir_ / "output";
+      fs::remove(file);
+      std::ofstream(file) << "old\n";
+      ASSERT_EQ(chmod(file.c_str(), c.before), 0);
+      OutputFile out;
+      if (forWriter) {
+        ASSERT_EQ(out.OpenForWriter(file.string(), false, error_), WriterOpen::Opened) << error_;
+      } else {
+        ASSERT_TRUE(out.Open(file.string(), error_)) << error_;
+        out.Write("new\n");
+      }
+      ASSERT_TRUE(out.Commit(error_)) << error_;
+      struct stat status {};
+      ASSERT_EQ(stat(file.c_str(), &status), 0);
+      EXPECT_EQ(status.st_mode & 07777, c.after) << std::oct << c.before << (forWriter ? " for a writer" : "");
+    }
+  }
 }
 
 TEST_F(OutputFileTest, AbandonedLeavesTheOldFileOrNothing) {
@@ -186,7 +213,9 @@ TEST_F(OutputFileTest, AWriterIsRefusedAnythingButARegularFileBeforeItIsOpened) 
   EXPECT_EQ(Entries(), 2u) << "a file was left";
 }
 
-TEST_F(OutputFileTest, ANewNameForAWriterIsClaimedAtOnceAndFilledByCommit) {
+// The window's videos: a name that must be new is taken only once the file
+// is complete, so that a run killed meanwhile leaves nothing under it.
+TEST_F(OutputFileTest, ANewNameForAWriterIsTakenOnlyWhenCompleteAndReplacesNothing) {
   std::ofstream(dir_ / "taken.mp4") << "someone's\n";
   fs::create_symlink(dir_ / "elsewhere.mp4", dir_ / "link.mp4");  // dangling
   fs::create_directories(dir_ / "folder.mp4");
@@ -200,29 +229,70 @@ TEST_F(OutputFileTest, ANewNameForAWriterIsClaimedAtOnceAndFilledByCommit) {
   const fs::path file = dir_ / "new.mp4";
   OutputFile out;
   ASSERT_EQ(out.OpenForWriter(file.string(), true, error_), WriterOpen::Opened) << error_;
-  EXPECT_TRUE(fs::is_regular_file(file) && fs::file_size(file) == 0) << "the name is not held";
-  OutputFile second;
-  EXPECT_EQ(second.OpenForWriter(file.string(), true, error_), WriterOpen::NameTaken);
+  EXPECT_FALSE(fs::exists(file)) << "the name is taken before the file is complete";
   EXPECT_EQ(WriteAndSeekAsAMuxerDoes(out.WriterPath()), "headbody");
   ASSERT_TRUE(out.Commit(error_)) << error_;
   EXPECT_EQ(ReadAll(file), "headbody");
-  EXPECT_EQ(Entries(), 4u) << "a temporary was left";
-}
 
-TEST_F(OutputFileTest, AClaimedNameGivenUpGoesUnlessAnotherFileTookItsPlace) {
-  const fs::path mine = dir_ / "mine.mp4";
-  const fs::path theirs = dir_ / "theirs.mp4";
+  const fs::path raced = dir_ / "raced.mp4";
+  OutputFile late;
+  ASSERT_EQ(late.OpenForWriter(raced.string(), true, error_), WriterOpen::Opened) << error_;
+  EXPECT_EQ(WriteAndSeekAsAMuxerDoes(late.WriterPath()), "headbody");
+  std::ofstream(raced) << "another program's\n";
+  EXPECT_FALSE(late.Commit(error_));
+  EXPECT_NE(error_.find("raced.mp4: File exists"), std::string::npos) << error_;
+  EXPECT_EQ(ReadAll(raced), "another program's\n");
+
   {
     OutputFile abandoned;
-    OutputFile replaced;
-    ASSERT_EQ(abandoned.OpenForWriter(mine.string(), true, error_), WriterOpen::Opened) << error_;
-    ASSERT_EQ(replaced.OpenForWriter(theirs.string(), true, error_), WriterOpen::Opened) << error_;
-    std::ofstream(dir_ / "new.txt") << "another program's\n";
-    fs::rename(dir_ / "new.txt", theirs);
+    ASSERT_EQ(abandoned.OpenForWriter((dir_ / "abandoned.mp4").string(), true, error_), WriterOpen::Opened);
   }
-  EXPECT_FALSE(fs::exists(mine));
-  EXPECT_EQ(ReadAll(theirs), "another program's\n");
-  EXPECT_EQ(Entries(), 1u) << "a temporary was left";
+  EXPECT_FALSE(fs::exists(dir_ / "abandoned.mp4"));
+  EXPECT_EQ(Entries(), 5u) << "a temporary was left";
+}
+
+// A process id that no process has any more: a child that has ended.
+pid_t GoneProcessId() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return child;
+}
+
+// Killed runs leave temporaries; the next run writing the same name removes
+// those of its own naming whose process is gone, and nothing else.
+TEST_F(OutputFileTest, TheNextRunRemovesStaleTemporariesOfTheSameNameOnly) {
+  const std::string gone = std::to_string(GoneProcessId());
+  const std::string running = std::to_string(getppid());
+  const auto make = [&](const std::string& name) {
+    std::ofstream(dir_ / name) << "left behind\n";
+    return name;
+  };
+  std::vector<std::string> stale;
+  for (int attempt = 0; attempt < 100; ++attempt)
+    stale.push_back(make(".state.txt." + gone + "-" + std::to_string(attempt) + ".part"));
+  std::vector<std::string> kept = {
+      make(".state.txt." + running + "-0.part"),  // a run still under way
+      make(".other.txt." + gone + "-0.part"),     // another output's
+      make(".state.txt." + gone + "-0.partial"),  // not of this naming
+      make(".state.txt." + gone + "-.part"),     make(".state.txt.x" + gone + "-0.part"),
+      make("state.txt." + gone + "-0.part"),
+  };
+  fs::create_symlink("elsewhere", dir_ / (".state.txt." + gone + "-100.part"));
+  kept.push_back(".state.txt." + gone + "-100.part");  // not a regular file
+  fs::create_directories(dir_ / (".state.txt." + gone + "-101.part"));
+  kept.push_back(".state.txt." + gone + "-101.part");
+  const std::string theirs = make(".state.txt." + gone + "-102.part");
+  if (chown((dir_ / theirs).c_str(), 65534, 65534) == 0) kept.push_back(theirs);  // another user's
+
+  OutputFile out;
+  ASSERT_TRUE(out.Open((dir_ / "state.txt").string(), error_)) << error_;
+  out.Write("new\n");
+  ASSERT_TRUE(out.Commit(error_)) << error_;
+  EXPECT_EQ(ReadAll(dir_ / "state.txt"), "new\n");
+  for (const std::string& name : stale) EXPECT_FALSE(fs::exists(fs::symlink_status(dir_ / name))) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(fs::exists(fs::symlink_status(dir_ / name))) << name;
 }
 
 }  // namespace

@@ -97,6 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadScript{"0 mouse 1 2 8\n", 1, "0 to 7"}, BadScript{"0 mouse 1.5 2 0\n", 1, "whole numbers"},
                     BadScript{"0 mouse 99999999999 0 0\n", 1, "whole numbers"},
                     BadScript{"18446744073709551616 key a\n", 1, "frame number"},
+                    BadScript{"0 key a\n18446744073709551615 key b\n", 2, "the last frame a run can reach"},
+                    BadScript{"1000000000001 mouse 1 1 0\n", 1, "beyond 1000000000000"},
                     BadScript{"7\n", 1, "after the frame"},
                     // The mark belongs before the first line only.
                     BadScript{"0 key a\n\xEF\xBB\xBF"

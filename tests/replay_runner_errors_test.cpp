@@ -57,6 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BadScriptCase{"FrameNotANumber", "x key a", "frame number"},
                     BadScriptCase{"NegativeFrame", "-3 key a", "frame number"},
                     BadScriptCase{"FrameBeyondSixtyFourBits", "18446744073709551616 key a", "frame number"},
+                    BadScriptCase{"FrameNoRunCanReach", "18446744073709551615 key a", "the last frame a run can reach"},
                     BadScriptCase{"FramesDecrease", "1 key a", "never decrease"},
                     BadScriptCase{"FrameAlone", "5", "after the frame"},
                     BadScriptCase{"UnknownEvent", "5 click 1 2", "unknown event"},

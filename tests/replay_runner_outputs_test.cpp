@@ -1,8 +1,4 @@
-// The headless runner loses no output and reports no failure as success: a
-// full device, a file system that fills, a reader that goes away, shots that
-// never come, two outputs in one file, scripts it cannot or should not read,
-// repeated options, and a stop signal in the middle of a run. Checked on the
-// real binary.
+// The headless runner loses no output and reports no failure as success.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,6 +11,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -51,13 +48,28 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// Where the runner's standard output goes.
-enum class Stdout { Null, ClosedPipe };
+// Where the runner's standard output goes: the null device, a pipe nobody
+// reads, or the file "stdout" beside the one its errors go to.
+enum class Stdout { Null, ClosedPipe, File };
+
+// The runner under test: the native one, or the one KEL_REPLAY_RUNNER names
+// (the browser build's, under node).
+std::string RunnerCommand() {
+  const char* other = std::getenv("KEL_REPLAY_RUNNER");
+  return other != nullptr && *other != '\0' ? other : std::string(KEL_BINARY_DIR) + "/kelmorandite-replay";
+}
+
+// The other runner tested is the browser build's under node, which has no
+// PNG library, and which node starts with a closed standard descriptor
+// already open on /dev/null, for reading and writing.
+bool TheNativeRunner() { return std::getenv("KEL_REPLAY_RUNNER") == nullptr; }
 
 class RunnerProcess {
  public:
-  RunnerProcess(const std::vector<std::string>& arguments, const fs::path& errors, Stdout out = Stdout::Null) {
-    std::vector<std::string> words{std::string(KEL_BINARY_DIR) + "/kelmorandite-replay"};
+  // closed: a standard descriptor the runner starts without, or -1.
+  RunnerProcess(const std::vector<std::string>& arguments, const fs::path& errors, Stdout out = Stdout::Null,
+                int closed = -1) {
+    std::vector<std::string> words{RunnerCommand()};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
@@ -66,14 +78,18 @@ class RunnerProcess {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     int pipeEnds[2] = {-1, -1};
+    const fs::path outFile = errors.parent_path() / "stdout";
     if (out == Stdout::ClosedPipe) {
       EXPECT_EQ(pipe(pipeEnds), 0);
       close(pipeEnds[0]);  // nobody will ever read
       posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+    } else if (out == Stdout::File) {
+      posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     } else {
       posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     }
     posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (closed >= 0) posix_spawn_file_actions_addclose(&actions, closed);
     EXPECT_EQ(posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
     if (pipeEnds[1] >= 0) close(pipeEnds[1]);
@@ -438,6 +454,61 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"HostileNumber", {"--frames", "12\x1b[0m"}, "--frames needs a whole number, not \"12\\x1b[0m\""}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
+// ---------------------------------------------------------------- closed standard descriptors
+
+class RunnerStartedWithoutADescriptor : public testing::TestWithParam<int> {};
+
+// A runner started with standard input, output or error closed must not
+// hand that number to its first output: the hash lines for /dev/stdout and
+// the messages would then go into the state file. Writing to the closed
+// standard output is a lost output, as it always was.
+TEST_P(RunnerStartedWithoutADescriptor, KeepsEveryOutputApart) {
+  const int closed = GetParam();
+  const fs::path dir = CaseFolder("closed-" + std::to_string(closed));
+  // The end of a session closed in the window is said while the outputs
+  // are still open.
+  RunnerProcess runner({"--tail", ":", "--script", (dir / "closed.script").string(), "--state",
+                        (dir / "state").string(), "--hashes", "/dev/stdout", "--text", (dir / "text").string()},
+                       dir / "stderr", Stdout::File, closed);
+  const int status = runner.Wait();
+  const std::string errors = ReadAll(dir / "stderr");
+
+  const bool hashesLost = closed == STDOUT_FILENO && TheNativeRunner();
+  EXPECT_EQ(status, hashesLost ? 4 : 0) << errors;
+  if (hashesLost) {
+    EXPECT_NE(errors.find("cannot write /dev/stdout: Bad file descriptor"), std::string::npos) << errors;
+  }
+  const std::vector<std::string> state = Lines(ReadAll(dir / "state"));
+  ASSERT_EQ(state.size(), 5u) << ReadAll(dir / "state");
+  for (std::size_t i = 0; i < state.size(); ++i) {
+    EXPECT_EQ(state[i].rfind(std::to_string(i + 1) + " objectIndex=", 0), 0u) << state[i];
+  }
+  const std::string text = ReadAll(dir / "text");
+  EXPECT_EQ(Lines(text).size(), 25u) << text;
+  EXPECT_EQ(text.find("objectIndex="), std::string::npos);
+  EXPECT_EQ(text.find("kelmorandite-replay:"), std::string::npos);
+  const std::vector<std::string> hashes = Lines(ReadAll(dir / "stdout"));
+  if (closed == STDOUT_FILENO) {
+    EXPECT_EQ(hashes, std::vector<std::string>{}) << "the hashes went elsewhere than the closed standard output";
+  } else {
+    ASSERT_EQ(hashes.size(), 6u);
+    EXPECT_EQ(hashes.back().rfind("run ", 0), 0u);
+  }
+  if (closed == STDERR_FILENO) {
+    EXPECT_EQ(errors, "") << "the messages went elsewhere than the closed standard error";
+  } else {
+    EXPECT_NE(errors.find("the recorded session ends at frame 5: the window was closed"), std::string::npos) << errors;
+  }
+  EXPECT_EQ(Temporaries(dir), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStandardDescriptor, RunnerStartedWithoutADescriptor,
+                         testing::Values(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO), [](const auto& caseInfo) {
+                           return std::string(caseInfo.param == STDIN_FILENO    ? "StandardInput"
+                                              : caseInfo.param == STDOUT_FILENO ? "StandardOutput"
+                                                                                : "StandardError");
+                         });
+
 // ---------------------------------------------------------------- stop signals
 
 struct SignalCase {
@@ -459,10 +530,14 @@ bool StateFileStarted(const fs::path& dir) {
 
 TEST_P(RunnerStopped, FinishesThePageCopyWritesEveryOutputWholeAndSaysWhere) {
   const fs::path dir = CaseFolder(GetParam().name);
-  RunnerProcess runner({"--tail", ":", "--script", (dir / "viewer.script").string(), "--frames", "100000000", "--state",
-                        (dir / "state").string(), "--hashes", (dir / "hashes").string(), "--text",
-                        (dir / "text").string(), "--shot", "end:" + (dir / "end.png").string()},
-                       dir / "stderr");
+  std::vector<std::string> arguments = {"--tail",   ":",
+                                        "--script", (dir / "viewer.script").string(),
+                                        "--frames", "100000000",
+                                        "--state",  (dir / "state").string(),
+                                        "--hashes", (dir / "hashes").string(),
+                                        "--text",   (dir / "text").string()};
+  if (TheNativeRunner()) arguments.insert(arguments.end(), {"--shot", "end:" + (dir / "end.png").string()});
+  RunnerProcess runner(arguments, dir / "stderr");
   // Not a timing: a bound on waiting for a run that never starts.
   for (int wait = 0; wait < 6000 && !StateFileStarted(dir); ++wait) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -489,7 +564,7 @@ TEST_P(RunnerStopped, FinishesThePageCopyWritesEveryOutputWholeAndSaysWhere) {
   EXPECT_EQ(hashes[frames - 1].rfind(std::to_string(frames) + " ", 0), 0u);
   EXPECT_EQ(hashes.back().rfind("run ", 0), 0u);
   EXPECT_FALSE(ReadAll(dir / "text").empty());
-  EXPECT_TRUE(fs::exists(dir / "end.png"));
+  EXPECT_EQ(fs::exists(dir / "end.png"), TheNativeRunner());
   EXPECT_EQ(Temporaries(dir), std::vector<std::string>{});
 }
 
@@ -497,5 +572,30 @@ INSTANTIATE_TEST_SUITE_P(EachStopSignal, RunnerStopped,
                          testing::Values(SignalCase{"SIGTERM", SIGTERM}, SignalCase{"SIGINT", SIGINT},
                                          SignalCase{"SIGHUP", SIGHUP}),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+// SIGKILL gives the runner no time to remove its temporaries; the next run
+// writing the same outputs removes them, so that no name is ever locked.
+TEST(RunnerKilled, LeavesTemporariesThatTheNextRunOfTheSameOutputsRemoves) {
+  const fs::path dir = CaseFolder("killed");
+  const std::vector<std::string> outputs = {"--state", (dir / "state").string(), "--hashes", (dir / "hashes").string()};
+  std::vector<std::string> endless = {"--tail",   ":",        "--script", (dir / "viewer.script").string(),
+                                      "--frames", "100000000"};
+  endless.insert(endless.end(), outputs.begin(), outputs.end());
+  RunnerProcess killed(endless, dir / "stderr");
+  for (int wait = 0; wait < 6000 && !StateFileStarted(dir); ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(StateFileStarted(dir)) << ReadAll(dir / "stderr");
+  kill(killed.Pid(), SIGKILL);
+  ASSERT_EQ(killed.Wait(), -SIGKILL);
+  ASSERT_EQ(Temporaries(dir).size(), 2u) << "SIGKILL left no temporaries to remove";
+
+  std::vector<std::string> next = {"--tail", ":", "--script", (dir / "viewer.script").string(), "--frames", "5"};
+  next.insert(next.end(), outputs.begin(), outputs.end());
+  RunnerProcess again(next, dir / "stderr");
+  EXPECT_EQ(again.Wait(), 0) << ReadAll(dir / "stderr");
+  EXPECT_EQ(Lines(ReadAll(dir / "state")).size(), 5u);
+  EXPECT_EQ(Temporaries(dir), std::vector<std::string>{});
+}
 
 }  // namespace

@@ -1,20 +1,23 @@
-// The runner's videos, read back with Debian's ffmpeg: the lossless one holds
-// every shown picture exactly, the lossy ones come close to every one at 60
-// frames a second, the GIF keeps the 16 colours with delays a browser
-// honours; and a video that cannot be written is refused before the run, or
-// ends it with status 4 and no file under its name.
+// The runner's videos, read back with Debian's ffmpeg.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "host/video/video_format.h"
 #include "machine/screen_picture.h"
+#include "tests/support/memory_figures.h"
 #include "tests/support/program_run.h"
 #include "tests/support/video_files.h"
 
@@ -240,6 +243,10 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"NotFourByThree", "--video DIR/run.mp4 --video-size 1280x961", "--video-size needs"},
                     RefusedCase{"OddSides", "--video DIR/run.mp4 --video-size 100x75", "--video-size needs"},
                     RefusedCase{"TooLarge", "--video DIR/run.mp4 --video-size 4000x3000", "--video-size needs"},
+                    RefusedCase{"Vp9TooLargeForItsMemory", "--video DIR/run.webm --video-size 3840x2880",
+                                ".webm videos are made at most at 2560x1920 (their encoder would need more than"},
+                    RefusedCase{"Ffv1TooLargeForItsMemory", "--video DIR/run.mkv --video-size 2560x1920",
+                                ".mkv videos are made at most at 1920x1440"},
                     RefusedCase{"NotASize", "--video DIR/run.mp4 --video-size large", "--video-size needs"},
                     RefusedCase{"SizeWithoutVideo", "--video-size 640x480", "--video-size needs --video"},
                     RefusedCase{"RangeWithoutVideo", "--video-to 4", "--video-to needs --video"},
@@ -284,5 +291,91 @@ INSTANTIATE_TEST_SUITE_P(Faults, LostVideo,
                                          LostCase{"RunEndsBeforeTheRange", "--frames 10 --video-from 11", "unlimited",
                                                   "the run ended before its first frame"}),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+// The runner's exit status and its peak resident size in KiB.
+std::pair<int, long> RunnerPeak(const std::vector<std::string>& arguments, const fs::path& errors) {
+  const std::string runner = std::string(KEL_BINARY_DIR) + "/kelmorandite-replay";
+  const pid_t child = fork();
+  if (child == 0) {
+    std::vector<char*> argv{const_cast<char*>(runner.c_str())};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    if (std::freopen(errors.c_str(), "w", stderr) == nullptr) _exit(126);
+    execv(runner.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status)) return {-1, 0};
+  return {WEXITSTATUS(status), usage.ru_maxrss};
+}
+
+// Every format at its largest size: its encoder's pictures in flight stay
+// within 600 MB.
+TEST(VideoAtItsLargestSize, StaysWithin600MB) {
+  if (!testing_support::kMemoryFiguresAreTheProgramsOwn)
+    GTEST_SKIP() << "the address sanitizer's own memory hides the runner's";
+  const fs::path dir = Scratch("LargestSizes");
+  for (const char* extension : {".mp4", ".webm", ".mkv", ".gif"}) {
+    const fs::path video = dir / (std::string("large") + extension);
+    const auto format = platform::video::VideoFormatOfFile(video.string());
+    ASSERT_TRUE(format.has_value());
+    const platform::video::VideoSize largest = platform::video::LargestVideoSize(*format);
+    const std::string size = std::to_string(largest.width) + "x" + std::to_string(largest.height);
+    const auto [status, peakKib] = RunnerPeak({"--tail", ":", "--script", GoldenScript("viewer-shows-the-carpet"),
+                                               "--frames", "40", "--video", video.string(), "--video-size", size},
+                                              dir / "stderr");
+    EXPECT_EQ(status, 0) << extension << " " << size << ": " << ReadText(dir / "stderr");
+    EXPECT_LT(peakKib, 600 * 1024) << extension << " at " << size << " took " << peakKib / 1024 << " MiB";
+  }
+}
+
+// The top-level boxes of an MP4 file, by type: how many, and the largest.
+struct Boxes {
+  std::map<std::string, int> count;
+  std::map<std::string, std::uint64_t> largest;
+};
+Boxes TopLevelBoxes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  Boxes boxes;
+  unsigned char head[16];
+  while (in.read(reinterpret_cast<char*>(head), 8)) {
+    std::uint64_t size = 0;
+    for (int i = 0; i < 4; ++i) size = size << 8 | head[i];
+    const std::string type(reinterpret_cast<const char*>(head) + 4, 4);
+    std::uint64_t headSize = 8;
+    if (size == 1) {
+      if (!in.read(reinterpret_cast<char*>(head) + 8, 8)) break;
+      size = 0;
+      for (int i = 8; i < 16; ++i) size = size << 8 | head[i];
+      headSize = 16;
+    }
+    if (size < headSize) break;
+    ++boxes.count[type];
+    boxes.largest[type] = std::max(boxes.largest[type], size);
+    in.seekg(static_cast<std::streamoff>(size - headSize), std::ios::cur);
+  }
+  return boxes;
+}
+
+// A long run's MP4 is written in fragments of at most a second, each with
+// its own index, so that the muxer's memory does not grow with the run; the
+// header's index stays as small at any length.
+TEST(Mp4Video, IsWrittenInFragmentsOfAtMostASecondEachWithItsIndex) {
+  const fs::path dir = Scratch("Mp4InFragments");
+  const fs::path video = dir / "long.mp4";
+  const int frames = 1200;
+  const testing_support::CommandResult result =
+      Runner("--tail : --script '" + GoldenScript("viewer-shows-the-carpet") + "' --frames " + std::to_string(frames) +
+                 " --video '" + video.string() + "' --video-size 64x48",
+             dir);
+  ASSERT_EQ(result.status, 0) << result.errors;
+  Boxes boxes = TopLevelBoxes(video);
+  EXPECT_EQ(boxes.count.at("moov"), 1);
+  EXPECT_LT(boxes.largest.at("moov"), 2048u) << "the header holds no index of the frames";
+  EXPECT_GE(boxes.count["moof"], frames / 60) << "a fragment for every second or less";
+  EXPECT_EQ(boxes.count["moof"], boxes.count["mdat"]);
+  EXPECT_EQ(testing_support::ProbeVideo(video.string()).frames, frames) << "every frame plays";
+}
 
 }  // namespace

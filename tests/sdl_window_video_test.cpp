@@ -1,7 +1,4 @@
-// Ctrl+F12's video, with the clock handed in: frames follow the clock, not
-// the pictures; every frame is in the file or counted as lost; names are
-// new, never through a link; a folder that takes no file is told and the
-// window goes on.
+// Ctrl+F12's video, with the clock handed in.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +14,7 @@
 
 #include "host/sdl/window_video.h"
 #include "machine/palette.h"
+#include "tests/support/memory_figures.h"
 #include "tests/support/video_files.h"
 
 namespace {
@@ -116,13 +114,15 @@ TEST_F(WindowVideoTest, EveryFrameIsInTheVideoOrCountedAsLost) {
   }
 }
 
-TEST_F(WindowVideoTest, TakesTheNextNewNameAndNeverWritesThroughALink) {
+TEST_F(WindowVideoTest, TakesTheNextNewNameWhenCompleteAndNeverWritesThroughALink) {
   { std::ofstream("kelmorandite-0001.mp4") << "someone's file"; }
   fs::create_symlink(folder_ / "elsewhere.mp4", "kelmorandite-0002.mp4");
   WindowVideo video(log_);
   const Clock::time_point start = Clock::now();
   ASSERT_EQ(video.Start({640, 480}, Flat(9), start), "");
   EXPECT_EQ(video.Status(), "recording kelmorandite-0003.mp4");
+  // A window killed now must leave nothing under the name.
+  EXPECT_FALSE(fs::exists(fs::symlink_status("kelmorandite-0003.mp4"))) << "the name is taken before the video ends";
   video.Stop(start + std::chrono::milliseconds(95));
   EXPECT_EQ(testing_support::ProbeVideo("kelmorandite-0003.mp4").frames, 6);
   EXPECT_FALSE(fs::exists("elsewhere.mp4"));
@@ -149,6 +149,30 @@ TEST_F(WindowVideoTest, LeftRecordingIsFinishedSoThatItPlays) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(".")) names.push_back(entry.path().filename().string());
   EXPECT_EQ(names, std::vector<std::string>{"kelmorandite-0001.mp4"}) << "no partial file left";
+}
+
+// A window left open makes video after video: each gives its encoder's
+// memory back, so the window stays near its size after the first.
+TEST_F(WindowVideoTest, VideoAfterVideoKeepsTheWindowNearItsSizeAfterTheFirst) {
+  if (!testing_support::kMemoryFiguresAreTheProgramsOwn)
+    GTEST_SKIP() << "the address sanitizer's own memory hides the window's";
+  WindowVideo video(log_);
+  const Clock::time_point start = Clock::now();
+  long afterFirstKib = 0;
+  for (int made = 1; made <= 15; ++made) {
+    const Clock::time_point begins = start + std::chrono::seconds(2 * made);
+    ASSERT_EQ(video.Start({1280, 960}, Flat(static_cast<std::uint8_t>(made % 16)), begins), "");
+    for (int ms = 100; ms <= 1000; ms += 100) {
+      video.Show(Flat(static_cast<std::uint8_t>((made + ms / 100) % 16)), begins + std::chrono::milliseconds(ms));
+    }
+    ASSERT_NE(video.Stop(begins + std::chrono::seconds(1)).find("saved"), std::string::npos) << log_.str();
+    if (made == 1) afterFirstKib = testing_support::ProcessMemoryKb("VmRSS");
+    if (made == 5 || made == 15) {
+      EXPECT_LT(testing_support::ProcessMemoryKb("VmRSS") - afterFirstKib, 10 * 1024)
+          << "after " << made << " videos: " << testing_support::ProcessMemoryKb("VmRSS") << " KiB, after the first "
+          << afterFirstKib << " KiB";
+    }
+  }
 }
 
 }  // namespace

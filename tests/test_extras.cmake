@@ -4,7 +4,9 @@
 # The corpus replay runs the fuzz targets' own entry functions.
 target_sources(fuzz_corpus_test PRIVATE ${PROJECT_SOURCE_DIR}/fuzz/script_reader_entry.cpp
                                         ${PROJECT_SOURCE_DIR}/fuzz/display_entry.cpp
-                                        ${PROJECT_SOURCE_DIR}/fuzz/whole_run_entry.cpp)
+                                        ${PROJECT_SOURCE_DIR}/fuzz/whole_run_entry.cpp
+                                        ${PROJECT_SOURCE_DIR}/fuzz/compact_session.cpp)
+target_sources(fuzz_compact_session_test PRIVATE ${PROJECT_SOURCE_DIR}/fuzz/compact_session.cpp)
 
 # The runner tests run the real binary.
 add_dependencies(replay_runner_errors_test kelmorandite-replay)

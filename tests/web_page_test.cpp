@@ -133,17 +133,17 @@ TEST_P(PageFitTest, PlacesThePictureAtFourToThreeOnWholeDevicePixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, PageFitTest,
-                         testing::Values(FitCase{"Exactly640x480", 640, 480, {1, 0, 0, 640, 480}},
+                         testing::Values(FitCase{"Exactly640x480", 640, 480, {1, {0, 0, 640, 480}}},
                                          // 1920 x 1080: twice 640 x 480, bars on all four sides.
-                                         FitCase{"FullHd", 1920, 1080, {2, 320, 60, 1280, 960}},
+                                         FitCase{"FullHd", 1920, 1080, {2, {320, 60, 1280, 960}}},
                                          // The same window at a pixel ratio of 2: four times.
-                                         FitCase{"FullHdAtRatio2", 3840, 2160, {4, 640, 120, 2560, 1920}},
-                                         FitCase{"TallPhone", 1080, 2340, {1, 220, 930, 640, 480}},
+                                         FitCase{"FullHdAtRatio2", 3840, 2160, {4, {640, 120, 2560, 1920}}},
+                                         FitCase{"TallPhone", 1080, 2340, {1, {220, 930, 640, 480}}},
                                          // Below 640 x 480 the largest 4:3 rectangle, bars where the shape differs.
-                                         FitCase{"SmallWide", 500, 300, {0, 50, 0, 400, 300}},
-                                         FitCase{"SmallTall", 400, 500, {0, 0, 100, 400, 300}},
-                                         FitCase{"OnePixel", 1, 1, {0, 0, 0, 1, 1}},
-                                         FitCase{"NoPage", 0, 768, {0, 0, 0, 0, 0}}),
+                                         FitCase{"SmallWide", 500, 300, {0, {50, 0, 400, 300}}},
+                                         FitCase{"SmallTall", 400, 500, {0, {0, 100, 400, 300}}},
+                                         FitCase{"OnePixel", 1, 1, {0, {0, 0, 1, 1}}},
+                                         FitCase{"NoPage", 0, 768, {0, {0, 0, 0, 0}}}),
                          [](const testing::TestParamInfo<FitCase>& row) { return std::string(row.param.name); });
 
 // Display frames at `displayHz` for one second of the page's clock, each

@@ -1,8 +1,5 @@
 // Build-time tool: turns a PSF1 or PSF2 console font of 8 x 14 glyphs into the
-// program's own glyph table, indexed by character code. Codes 32 to 126 are
-// looked up through the font's Unicode table; every other code is blank.
-//
-//   font_converter INPUT.psf.gz OUTPUT.cpp
+// program's own glyph table: font_converter INPUT.psf.gz OUTPUT.cpp
 
 #include <zlib.h>
 
@@ -16,6 +13,11 @@
 
 namespace {
 
+// Build-time tool: turns a PSF1 or PSF2 console font of 8 x 14 glyphs into the
+// program's own glyph table, indexed by character code. Codes 32 to 126 are
+// looked up through the font's Unicode table; every other code is blank.
+//
+//   font_converter INPUT.psf.gz OUTPUT.cpp
 constexpr int kRows = 14;
 
 std::vector<std::uint8_t> ReadGzip(const char* path) {

@@ -1,13 +1,5 @@
 // Makes the desktop icons at build time, from the program's own first picture
 // of the carpet: make_icon SIZE FILE.png [SIZE FILE.png]...
-// The program runs on a headless machine of its own, intro skipped, up to the
-// page copy that first shows the carpet. The carpet is cut out of that
-// picture, its rows stretched as the EGA monitor stretched them, and shrunk
-// onto black inside the viewer's light-blue frame. Shrinking counts the lit
-// pixels under each icon pixel, so that no line of the mesh falls between two
-// samples: the denser the mesh under it, the brighter the icon pixel, which at
-// the small sizes, where the mesh is finer than the pixels, still shows the
-// ripple's folds.
 
 #include <algorithm>
 #include <charconv>
@@ -24,6 +16,15 @@
 
 namespace {
 
+// The program runs on a headless machine of its own, intro skipped, up to the
+// page copy that first shows the carpet. The carpet is cut out of that
+// picture, its rows stretched as the EGA monitor stretched them, and shrunk
+// onto black inside the viewer's light-blue frame. Shrinking counts the lit
+// pixels under each icon pixel, so that no line of the mesh falls between two
+// samples: the denser the mesh under it, the brighter the icon pixel, which at
+// the small sizes, where the mesh is finer than the pixels, still shows the
+// ripple's folds.
+//
 // The key that ends the help screen; with ":" the viewer comes at once, and
 // its second page copy is the first with the carpet on it.
 constexpr const char* kScript = "0 key space\n";

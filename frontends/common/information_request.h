@@ -1,8 +1,6 @@
 #pragma once
-// The two questions a desktop program answers without running: a command
-// line that is exactly "--help" (or "-h") or exactly "--version". Any other
-// command line, one holding these words among others included, is the
-// program's own command tail, as the demo has always read it.
+// The two questions a desktop program answers without running: --help (or
+// -h) and --version, each the whole command line.
 
 #include <cstdio>
 #include <optional>
@@ -12,6 +10,10 @@
 
 namespace app {
 
+// The two questions a desktop program answers without running: a command
+// line that is exactly "--help" (or "-h") or exactly "--version". Any other
+// command line, one holding these words among others included, is the
+// program's own command tail, as the demo has always read it.
 enum class InformationRequest { None, Help, Version };
 
 InformationRequest InformationRequestOf(const std::vector<std::string>& arguments);

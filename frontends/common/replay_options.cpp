@@ -75,6 +75,10 @@ std::optional<VideoOutput> CheckVideo(const VideoArguments& arguments) {
                        Quoted(*arguments.size));
     }
     video.size = *size;
+    if (const std::string tooLarge = platform::video::TooLargeForTheFormat(video.format, video.size);
+        !tooLarge.empty()) {
+      throw UsageError("--video-size " + *arguments.size + " is too large: " + tooLarge);
+    }
   }
   if (arguments.from) {
     if (*arguments.from == 0) throw UsageError("--video-from counts page copies from 1");

@@ -1,10 +1,6 @@
-// The demo in a web page. The page starts it with the command tail as its
-// one argument, or, for its replay hook, with --replay and the headless
-// runner's options: a script run without the mouse and keyboard, shown on
-// the page as fast as it goes, its per-frame hashes handed to the page.
+// The demo in a web page, or a scripted run for the page's replay hook.
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -70,15 +66,18 @@ int ReplayInPage(const std::vector<std::string>& arguments) {
 
 }  // namespace
 
+// The demo in a web page. The page starts it with the command tail as its
+// one argument, or, when its replay hook asks for a replay, with the headless
+// runner's options: a script run without the mouse and keyboard, shown on
+// the page as fast as it goes, its per-frame hashes handed to the page.
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  int status = 0;
-  if (!arguments.empty() && arguments.front() == "--replay") {
-    status = ReplayInPage(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
-  } else {
-    status = RunInPage(arguments.empty() ? std::string() : arguments.front());
-  }
-  // The page learns the status from the runtime's exit: a return from a
-  // main that has been suspended and resumed would not carry it.
-  std::exit(status);
+  const int status = platform::web::PageAsksForReplay()
+                         ? ReplayInPage(arguments)
+                         : RunInPage(arguments.empty() ? std::string() : arguments.front());
+  // The page is told the status here. A main that has been suspended and
+  // resumed returns to nobody who would pass it on, and exit() there would
+  // throw out of the browser's callback, an uncaught error on the console.
+  platform::web::PageRunEnded(status);
+  return status;
 }

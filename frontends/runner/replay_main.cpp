@@ -17,6 +17,7 @@
 #include "frontends/runner/run_video.h"
 #include "host/headless/script.h"
 #include "host/quoted_text.h"
+#include "host/standard_descriptors.h"
 #include "host/stop_signals.h"
 #include "machine/run_end.h"
 
@@ -114,6 +115,10 @@ int RunReplay(const replay::ReplayOptions& options, const platform::StopSignals&
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!platform::OpenClosedStandardDescriptors()) {
+    Report("cannot open /dev/null in place of a closed standard input, output or error");
+    return kStatusOutputFailed;
+  }
   // A reader that goes away is a failed write, reported like any other,
   // rather than a silent death that loses the other outputs.
   signal(SIGPIPE, SIG_IGN);

@@ -1,9 +1,6 @@
 #pragma once
-// What the runner writes: the view state and a hash of the shown picture
-// after every page copy, pictures at chosen frames, and at the end the text
-// screen, the end pictures and the run's hash. Every file is made before the
-// run begins, so that a path that cannot be written stops the run before it
-// starts, and each appears whole or not at all (host/output_file.h).
+// What the runner writes after every page copy and at the end of the run,
+// every file made before the run begins.
 
 #include <cstdint>
 #include <string>
@@ -17,6 +14,11 @@
 
 namespace replay {
 
+// What the runner writes: the view state and a hash of the shown picture
+// after every page copy, pictures at chosen frames, and at the end the text
+// screen, the end pictures and the run's hash. Every file is made before the
+// run begins, so that a path that cannot be written stops the run before it
+// starts, and each appears whole or not at all (host/output_file.h).
 class RunRecorder {
  public:
   // Makes every output file before the run; throws OutputRefusal, whose

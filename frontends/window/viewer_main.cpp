@@ -4,6 +4,7 @@
 
 #include <signal.h>
 
+#include <cstdio>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "host/sdl/sdl_error.h"
 #include "host/sdl/sdl_session.h"
 #include "host/sdl/window_settings.h"
+#include "host/standard_descriptors.h"
 #include "machine/run_end.h"
 
 namespace {
@@ -35,6 +37,10 @@ std::string CommandLine(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!platform::OpenClosedStandardDescriptors()) {
+    std::fputs("kelmorandite: cannot open /dev/null in place of a closed standard input, output or error\n", stderr);
+    return kStatusOutputLost;
+  }
   // A closed pipe on standard output, or a recording FIFO whose reader quit,
   // is a failed write, reported, rather than a silent death.
   signal(SIGPIPE, SIG_IGN);
@@ -56,6 +62,11 @@ int main(int argc, char** argv) {
   } catch (const platform::sdl::SdlError& error) {
     std::cerr << "kelmorandite: cannot open a window: " << error.what() << '\n';
     return kStatusNoWindow;
+  } catch (const platform::sdl::RecordingRefused& error) {
+    std::cerr << "kelmorandite: " << error.what() << '\n';
+    return kStatusOutputLost;
+  } catch (const platform::RunEnd& stopped) {
+    return stopped.status;
   } catch (const std::exception& error) {
     std::cerr << "kelmorandite: " << error.what() << '\n';
     return kStatusNoWindow;

@@ -1,9 +1,5 @@
 #pragma once
-// How the picture files meet libpng. libpng reports an error by calling a
-// function that must not return; it jumps back to the setjmp of the call in
-// progress. Every libpng call runs inside PngGuarded, whose body holds no C++
-// objects, so the jump skips no destructor and the error comes back as a
-// plain false with libpng's own words. PngSession owns the structures.
+// How the picture files meet libpng, whose errors jump rather than return.
 
 #include <png.h>
 
@@ -13,6 +9,11 @@
 
 namespace platform::png_detail {
 
+// How the picture files meet libpng. libpng reports an error by calling a
+// function that must not return; it jumps back to the setjmp of the call in
+// progress. Every libpng call runs inside PngGuarded, whose body holds no C++
+// objects, so the jump skips no destructor and the error comes back as a
+// plain false with libpng's own words. PngSession owns the structures.
 struct PngErrorState {
   char message[256] = "";
   char warning[256] = "";

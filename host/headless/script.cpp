@@ -109,6 +109,10 @@ std::vector<ScriptEvent> ParseScript(std::string_view text) {
     if (!ParseNumber(words[0], event.frame)) {
       throw ScriptError(lineNumber, "expected a frame number, found " + Quoted(words[0]));
     }
+    if (event.frame > kScriptFrameLimit) {
+      throw ScriptError(lineNumber, "frame " + std::to_string(event.frame) + " is beyond " +
+                                        std::to_string(kScriptFrameLimit) + ", the last frame a run can reach");
+    }
     if (event.frame < lastFrame) {
       throw ScriptError(lineNumber, "frame " + std::to_string(event.frame) + " comes after frame " +
                                         std::to_string(lastFrame) + "; frames never decrease");

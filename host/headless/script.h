@@ -1,12 +1,6 @@
 #pragma once
-// Input scripts of the headless runner. One event a line:
-//   FRAME key NAME                  types a key
-//   FRAME mouse DX DY BUTTONS       adds motion in mickeys, holds the buttons
-//   FRAME end HOW                   ends the run as a recorded session ended:
-//                                   HOW is closed (the window's close button),
-//                                   sigint, sigterm or sighup; nothing follows
-// FRAME counts page copies: the event takes effect once the program has made
-// that many (0: before it starts). Blank lines and # comments are allowed.
+// Input scripts of the headless runner: keys, mouse motion and a recorded
+// session's end, each at the page copy it belongs to.
 
 #include <cstdint>
 #include <stdexcept>
@@ -18,6 +12,14 @@
 
 namespace platform {
 
+// One event a line:
+//   FRAME key NAME                  types a key
+//   FRAME mouse DX DY BUTTONS       adds motion in mickeys, holds the buttons
+//   FRAME end HOW                   ends the run as a recorded session ended:
+//                                   HOW is closed (the window's close button),
+//                                   sigint, sigterm or sighup; nothing follows
+// FRAME counts page copies: the event takes effect once the program has made
+// that many (0: before it starts). Blank lines and # comments are allowed.
 struct ScriptEvent {
   enum class Kind { Key, Mouse, End };
   std::uint64_t frame = 0;
@@ -37,6 +39,11 @@ const char* SessionEndName(int signal);
 // Far above any real script: a recorded session of a day and a night holds
 // some 5 million events.
 inline constexpr std::size_t kScriptEventLimit = 10'000'000;
+// The last frame a script may name: over 500 years of pictures at 60 Hz, and
+// more than a year of the runner's fastest pace. An event beyond it could
+// never happen, and would only keep a run without --frames from ever
+// counting its input as ended.
+inline constexpr std::uint64_t kScriptFrameLimit = 1'000'000'000'000;
 
 class ScriptError : public std::runtime_error {
  public:

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "host/quoted_text.h"
 
@@ -15,6 +16,10 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kChunkSize = 64 * 1024;
+// A source of unknown length is kept in blocks of this size and joined once
+// it has ended: a string that doubled as it grew would hold up to twice the
+// bound, and its last copy both buffers at once.
+constexpr std::size_t kBlockSize = 1024 * 1024;
 
 class Descriptor {
  public:
@@ -30,16 +35,73 @@ class Descriptor {
   int descriptor_;
 };
 
-// The length of the text's last line, which may go on in the next chunk.
-std::size_t OpenLineLength(const std::string& text, std::size_t lineLength, std::size_t chunkStart) {
-  const std::size_t newline = text.rfind('\n');
-  if (newline == std::string::npos || newline < chunkStart) return lineLength + (text.size() - chunkStart);
-  return text.size() - newline - 1;
-}
+// Follows the lines through the chunks as they come, so that a line is
+// refused the moment it passes the limit, wherever the chunks cut it.
+class LineWatch {
+ public:
+  // False once a line of the bytes so far is longer than the limit.
+  bool Take(const char* bytes, std::size_t count) {
+    const char* end = bytes + count;
+    for (const char* at = bytes; at < end;) {
+      const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+      const char* newline = found != nullptr ? static_cast<const char*>(found) : end;
+      openLength_ += static_cast<std::size_t>(newline - at);
+      if (openLength_ > kScriptLineLimit) return false;
+      if (newline == end) break;
+      ++linesEnded_;
+      openLength_ = 0;
+      at = newline + 1;
+    }
+    return true;
+  }
+  // The number of the line being read, from 1.
+  std::size_t LineNumber() const { return linesEnded_ + 1; }
+
+ private:
+  std::size_t openLength_ = 0;  // bytes of the line that has not ended yet
+  std::size_t linesEnded_ = 0;
+};
+
+// The bytes read so far, in blocks that are never copied while reading goes
+// on. A regular file's first block is its whole size.
+class Blocks {
+ public:
+  explicit Blocks(std::size_t firstBlockSize) { Start(firstBlockSize); }
+
+  void Append(const char* bytes, std::size_t count) {
+    std::string& last = blocks_.back();
+    if (last.capacity() - last.size() < count) Start(std::max(kBlockSize, count));
+    blocks_.back().append(bytes, count);
+    size_ += count;
+  }
+  std::size_t Size() const { return size_; }
+
+  // Joined, each block let go as soon as it is copied.
+  std::string Joined() {
+    if (blocks_.size() == 1) return std::move(blocks_.front());
+    std::string text;
+    text.reserve(size_);
+    for (std::string& block : blocks_) {
+      text.append(block);
+      std::string().swap(block);
+    }
+    return text;
+  }
+
+ private:
+  void Start(std::size_t capacity) {
+    blocks_.emplace_back();
+    blocks_.back().reserve(capacity);
+  }
+
+  std::vector<std::string> blocks_;
+  std::size_t size_ = 0;
+};
 
 }  // namespace
 
 bool ReadScriptFile(const std::string& path, std::string& text, std::string& error) {
+  text.clear();
   const std::string named = "the script " + Escaped(path);
   auto fail = [&](int reason) {
     error = "cannot read " + named + ": " + std::strerror(reason);
@@ -50,43 +112,35 @@ bool ReadScriptFile(const std::string& path, std::string& text, std::string& err
   struct stat status {};
   if (fstat(file.Get(), &status) != 0) return fail(errno);
   if (S_ISDIR(status.st_mode)) return fail(EISDIR);
-  const std::string tooLong = named + " is longer than " + std::to_string(kScriptByteLimit >> 30) + " GiB";
-  if (S_ISREG(status.st_mode) && static_cast<std::size_t>(status.st_size) > kScriptByteLimit) {
-    error = tooLong;
+  auto tooLong = [&] {
+    error = named + " is longer than " + std::to_string(kScriptByteLimit >> 30) + " GiB";
     return false;
-  }
+  };
+  const bool regular = S_ISREG(status.st_mode);
+  if (regular && static_cast<std::size_t>(status.st_size) > kScriptByteLimit) return tooLong();
 
-  text.clear();
-  if (S_ISREG(status.st_mode)) text.reserve(static_cast<std::size_t>(status.st_size));
+  Blocks blocks(regular ? static_cast<std::size_t>(status.st_size) : kBlockSize);
+  LineWatch lines;
   // Read into a buffer left unfilled, and only what came is kept: a script
   // is mostly a few lines, and memory the program writes for nothing costs
   // its start a page fault for every page.
   const std::unique_ptr<char[]> chunk(new char[kChunkSize]);
-  std::size_t lineLength = 0;
   for (;;) {
-    const std::size_t start = text.size();
     const ssize_t count = read(file.Get(), chunk.get(), kChunkSize);
-    if (count < 0) {
-      const int reason = errno;
-      text.clear();
-      return fail(reason);
-    }
-    if (count == 0) return true;
-    text.append(chunk.get(), static_cast<std::size_t>(count));
-    if (text.size() > kScriptByteLimit) {
-      text.clear();
-      error = tooLong;
-      return false;
-    }
-    lineLength = OpenLineLength(text, lineLength, start);
-    if (lineLength > kScriptLineLimit) {
-      const auto lineNumber = 1 + std::count(text.begin(), text.end(), '\n');
-      text.clear();
-      error = named + ", line " + std::to_string(lineNumber) + ": longer than " +
+    if (count < 0) return fail(errno);
+    if (count == 0) break;
+    const auto size = static_cast<std::size_t>(count);
+    // Refused before the bytes are kept: no more than the bound is ever held.
+    if (blocks.Size() + size > kScriptByteLimit) return tooLong();
+    if (!lines.Take(chunk.get(), size)) {
+      error = named + ", line " + std::to_string(lines.LineNumber()) + ": longer than " +
               std::to_string(kScriptLineLimit / 1024) + " KiB";
       return false;
     }
+    blocks.Append(chunk.get(), size);
   }
+  text = blocks.Joined();
+  return true;
 }
 
 }  // namespace platform

@@ -1,15 +1,17 @@
 #pragma once
+// The pace of the pictures: each new one waits for the next tick of the
+// EGA's 60 Hz, so that the program's sequences last as long on every machine.
+
+#include <chrono>
+
+namespace platform::sdl {
+
 // The pace of the pictures. The program draws as fast as it can, as it did on
 // the machines it was written for, where a frame took about as long as the
 // EGA's 60 Hz refresh; today it would flash the intro past in a blink. The
 // presenter holds each new picture until the next tick of a clock of its own,
 // so the program's code stays free of delays and its sequences last as long
 // on every machine.
-
-#include <chrono>
-
-namespace platform::sdl {
-
 class FramePacer {
  public:
   using Clock = std::chrono::steady_clock;

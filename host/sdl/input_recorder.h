@@ -1,10 +1,6 @@
 #pragma once
 // A session's input written as a script of the headless runner, so that the
-// runner replays it picture for picture. Each key is stamped with the page-copy
-// count at which the program took it from the buffer, F1 with the count at
-// which the trap caught it, and each mouse read with the motion and buttons it
-// returned: the runner makes an event of frame N take effect once the program
-// has made N page copies, which is exactly before the take or the read.
+// runner replays it picture for picture.
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +16,13 @@
 
 namespace platform::sdl {
 
+// A session's input written as a script of the headless runner, so that the
+// runner replays it picture for picture. Each key is stamped with the page-copy
+// count at which the program took it from the buffer, F1 with the count at
+// which the trap caught it, and each mouse read with the motion and buttons it
+// returned: the runner makes an event of frame N take effect once the program
+// has made N page copies, which is exactly before the take or the read.
+//
 // The script's name of a key as it comes out of the buffer ("a", "+",
 // "space", "f2", "ctrl+c", ...), or none for a key no name gives.
 std::optional<std::string> ScriptKeyName(Key key);

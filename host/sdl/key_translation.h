@@ -1,9 +1,6 @@
 #pragma once
-// SDL's key events as the PC keyboard would have sent them. Characters come
-// from text input, so "+", "-" and "=" arrive on every layout; the keys
-// without a character of their own come from key-down events as the BIOS
-// buffered them: 0 and a scan code, or Enter, Esc, Tab and Backspace as their
-// ASCII codes. A few keys belong to the window and never reach the program.
+// SDL's key events as the PC keyboard would have sent them; a few keys
+// belong to the window and never reach the program.
 
 #include <SDL.h>
 
@@ -14,6 +11,11 @@
 
 namespace platform::sdl {
 
+// SDL's key events as the PC keyboard would have sent them. Characters come
+// from text input, so "+", "-" and "=" arrive on every layout; the keys
+// without a character of their own come from key-down events as the BIOS
+// buffered them: 0 and a scan code, or Enter, Esc, Tab and Backspace as their
+// ASCII codes. A few keys belong to the window and never reach the program.
 enum class WindowCommand {
   None,
   ToggleFullscreen,  // Alt+Enter

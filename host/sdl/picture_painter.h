@@ -1,14 +1,6 @@
 #pragma once
 // The picture's colour indices painted as 32-bit pixels at any size, by
-// nearest neighbour: each painted pixel takes the picture pixel under its
-// centre, so every pixel stays sharp and none is lost or doubled unevenly by
-// more than one row or column.
-//
-// Painting the whole window sixty times a second is most of what the window
-// costs the processor, so the painter remembers where it painted last, and
-// the caller keeps the picture it painted there: into the same pixels, at
-// the same size and in the same colours only the picture rows that changed
-// are painted, and of each only the runs of eight-pixel words that changed.
+// nearest neighbour, and on the same pixels only what changed.
 
 #include <array>
 #include <cstdint>
@@ -19,6 +11,16 @@
 
 namespace platform::sdl {
 
+// The picture's colour indices painted as 32-bit pixels at any size, by
+// nearest neighbour: each painted pixel takes the picture pixel under its
+// centre, so every pixel stays sharp and none is lost or doubled unevenly by
+// more than one row or column.
+//
+// Painting the whole window sixty times a second is most of what the window
+// costs the processor, so the painter remembers where it painted last, and
+// the caller keeps the picture it painted there: into the same pixels, at
+// the same size and in the same colours only the picture rows that changed
+// are painted, and of each only the runs of eight-pixel words that changed.
 class PicturePainter {
  public:
   using Colours = std::array<std::uint32_t, 16>;  // the 16 indices as pixel values

@@ -1,14 +1,6 @@
 #pragma once
-// A second thread that asks for the event pump every couple of milliseconds.
-// It raises the key trap's flag word and nothing else, so the event check in
-// the program's innermost loops stays one load of one word; the next check
-// then pumps the window's events on the program's own thread, and F1 acts
-// within a few milliseconds even inside a long step. While the window waits
-// (for the next tick, or for a key) it looks at the events itself and holds
-// the ticker, which then sleeps without waking. A hold for a wait whose end
-// is known is not told of its release: the ticker sleeps until one interval
-// after that end and then looks, so that a paced picture costs the ticker
-// one wake and the window no call to wake it.
+// A second thread that asks for the event pump every couple of milliseconds,
+// so that F1 acts within a few milliseconds even inside a long step.
 
 #include <chrono>
 #include <condition_variable>
@@ -19,6 +11,17 @@
 
 namespace platform::sdl {
 
+// A second thread that asks for the event pump every couple of milliseconds.
+// It raises the key trap's flag word and nothing else, so the event check in
+// the program's innermost loops stays one load of one word; the next check
+// then pumps the window's events on the program's own thread, and F1 acts
+// within a few milliseconds even inside a long step. While the window waits
+// (for the next tick, or for a key) it looks at the events itself and holds
+// the ticker, which then sleeps without waking. A hold for a wait whose end
+// is known is not told of its release: the ticker sleeps until one interval
+// after that end and then looks, so that a paced picture costs the ticker
+// one wake and the window no call to wake it.
+//
 // What the window holds while it waits and looks at the events itself.
 class PumpHold {
  public:

@@ -5,6 +5,8 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "host/quoted_text.h"
+#include "host/sdl/saved_file_name.h"
 #include "host/sdl/terminal_text.h"
 
 namespace platform::sdl {
@@ -22,15 +24,29 @@ SdlSession::SdlSession(const WindowSettings& settings, std::string commandLine,
       machine_(backend_, ProgramMouse(settings), commandLine),
       ticker_(machine_.keyTrap) {
   if (recorder_) recorder_->WriteHeader(commandLine, settings.mousePresent);
+  SayWhereTheRecordingGrows();
 }
 
-OutputFile SdlSession::OpenRecording(const WindowSettings& settings) {
+// Opening a FIFO waits for its reader; a stop signal meanwhile ends the run
+// as it would end any other, with the signal's status.
+OutputFile SdlSession::OpenRecording(const WindowSettings& settings) const {
   OutputFile file;
   std::string error;
   if (settings.recordFile && !file.Open(*settings.recordFile, error)) {
-    throw std::runtime_error("cannot record the session: " + error);
+    if (const int signal = stopSignals_.Raised())
+      throw RunEnd{StopCause::Interrupt, StopSignals::ExitStatus(signal), {}};
+    throw RecordingRefused("cannot record the session: " + error);
   }
   return file;
+}
+
+// The recording takes its name when the session ends; until then it grows
+// in a hidden file beside it, which a user can still find if the window is
+// killed or crashes.
+void SdlSession::SayWhereTheRecordingGrows() const {
+  if (recordingFile_.TemporaryPath().empty()) return;
+  std::cerr << "kelmorandite: recording the session in " << Escaped(WhereIs(recordingFile_.TemporaryPath()))
+            << ", which becomes " << Escaped(recordingFile_.Path()) << " when the session ends" << std::endl;
 }
 
 // Said at once, in the title and in the terminal, while the user can still

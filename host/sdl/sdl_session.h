@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,17 @@
 
 namespace platform::sdl {
 
+// The recording asked for cannot be opened.
+class RecordingRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 class SdlSession {
  public:
-  // Throws SdlError when no window can be opened, std::runtime_error when the
-  // recording cannot be written. `observers` are told every call the machine
+  // Throws SdlError when no window can be opened, RecordingRefused when the
+  // recording cannot be opened, and RunEnd when a stop signal came while it
+  // was opened. `observers` are told every call the machine
   // makes of the window, after the window and the recorder; they must
   // outlive the session.
   SdlSession(const WindowSettings& settings, std::string commandLine,
@@ -49,8 +57,9 @@ class SdlSession {
   void HoldEndScreen();
 
  private:
-  static OutputFile OpenRecording(const WindowSettings& settings);
+  OutputFile OpenRecording(const WindowSettings& settings) const;
   void RecordingLost();
+  void SayWhereTheRecordingGrows() const;
   std::vector<std::reference_wrapper<MachineObserver>> Watchers(
       std::vector<std::reference_wrapper<MachineObserver>> observers);
   MouseDriver& DriverOf(const WindowSettings& settings);

@@ -1,9 +1,5 @@
 #pragma once
-// What the user may change about the window from the environment:
-//   KELMORANDITE_HZ=RATE       pictures a second (default 60; 0: unpaced)
-//   KELMORANDITE_NO_MOUSE=1    the mouse reset answers "absent"
-//   KELMORANDITE_RECORD=FILE   write the session's input as a runner script
-//   KELMORANDITE_DEBUG=1       SDL's own words beside the window's messages
+// What the user may change about the window from the environment.
 
 #include <functional>
 #include <optional>
@@ -12,6 +8,10 @@
 
 namespace platform::sdl {
 
+//   KELMORANDITE_HZ=RATE       pictures a second (default 60; 0: unpaced)
+//   KELMORANDITE_NO_MOUSE=1    the mouse reset answers "absent"
+//   KELMORANDITE_RECORD=FILE   write the session's input as a runner script
+//   KELMORANDITE_DEBUG=1       SDL's own words beside the window's messages
 struct WindowSettings {
   double frameRateHz = 60.0;
   bool mousePresent = true;

@@ -1,5 +1,9 @@
 #include "host/sdl/window_video.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 
 #include "host/sdl/saved_file_name.h"
@@ -8,6 +12,16 @@ namespace platform::sdl {
 namespace {
 
 constexpr std::int64_t kFramesPerSecond = 60;
+
+// The encoder's buffers, tens of MB at the window's sizes, go back to the
+// system once a video is done. The C library keeps freed memory for later
+// use, in an arena of the encoder's thread, and a window that made video
+// after video would keep some 5 MB more for each.
+void ReturnTheEncodersMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
 
 }  // namespace
 
@@ -23,7 +37,7 @@ std::string WindowVideo::Start(platform::video::VideoSize size, const ScreenPict
     bool nameTaken = false;
     file_ = NumberedFileName(number, "mp4");
     video_ = platform::video::BackgroundVideo::Start(
-        {file_, platform::video::VideoFormat::Mp4, size, /*claimName=*/true}, error, &nameTaken);
+        {file_, platform::video::VideoFormat::Mp4, size, /*mustBeNew=*/true}, error, &nameTaken);
     if (video_ || !nameTaken) {
       allTaken = false;
       break;
@@ -49,6 +63,7 @@ std::string WindowVideo::Stop(Clock::time_point now) {
   const std::string lost = Lost();
   const bool finished = video_->Finish(error);
   video_.reset();
+  ReturnTheEncodersMemory();
   if (!finished) {
     log_ << "kelmorandite: video lost: " << error << '\n';
     return "video lost: " + error;
@@ -68,6 +83,7 @@ std::string WindowVideo::Tick(Clock::time_point now) {
   if (!Recording()) return {};
   if (const auto failure = video_->Failure()) {
     video_.reset();
+    ReturnTheEncodersMemory();
     log_ << "kelmorandite: video lost: " << *failure << '\n';
     return "video lost: " + *failure;
   }

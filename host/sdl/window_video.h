@@ -1,10 +1,6 @@
 #pragma once
 // Ctrl+F12's video of what the window shows: kelmorandite-0001.mp4, -0002,
-// ... in the current folder, at 60 frames a second whatever the window's
-// pace. Each frame of 1/60 s shows the picture that was on the screen when
-// it began, so a picture held for a key lasts as long in the video as it did
-// on the screen. The encoding runs behind a bounded queue on its own thread;
-// frames it had no room for are counted and told.
+// ... in the current folder, at 60 frames a second whatever the window's pace.
 
 #include <chrono>
 #include <cstdint>
@@ -18,6 +14,12 @@
 
 namespace platform::sdl {
 
+// Ctrl+F12's video of what the window shows: kelmorandite-0001.mp4, -0002,
+// ... in the current folder, at 60 frames a second whatever the window's
+// pace. Each frame of 1/60 s shows the picture that was on the screen when
+// it began, so a picture held for a key lasts as long in the video as it did
+// on the screen. The encoding runs behind a bounded queue on its own thread;
+// frames it had no room for are counted and told.
 class WindowVideo {
  public:
   using Clock = std::chrono::steady_clock;

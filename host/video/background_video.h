@@ -1,8 +1,6 @@
 #pragma once
-// A video encoded on a thread of its own, fed through a bounded queue, so
-// that a live run never waits for the encoder. When the encoder falls so far
-// behind that the queue is full, the pictures offered meanwhile are lost and
-// counted: a person would rather know than get a silently shorter video.
+// A video encoded on a thread of its own behind a bounded queue, so that a
+// live run never waits for the encoder.
 
 #include <condition_variable>
 #include <cstdint>
@@ -19,6 +17,10 @@
 
 namespace platform::video {
 
+// A video encoded on a thread of its own, fed through a bounded queue, so
+// that a live run never waits for the encoder. When the encoder falls so far
+// behind that the queue is full, the pictures offered meanwhile are lost and
+// counted: a person would rather know than get a silently shorter video.
 class BackgroundVideo {
  public:
   // Half a second of pictures at 60 Hz.

@@ -1,14 +1,16 @@
 #pragma once
-// A GIF counts its delays in hundredths of a second, and browsers slow down
-// any delay under two; a 60 Hz picture lasts 1 2/3. So a GIF shows the
-// picture of every frame that starts at least 2 cs after the one it shows
-// before, each at its start time rounded to the hundredth, and the delays
-// add up to the run's time rounded to the hundredth.
+// Which pictures an animated GIF shows, and for how long, so that browsers
+// play it at the run's own pace.
 
 #include <cstdint>
 
 namespace platform::video {
 
+// A GIF counts its delays in hundredths of a second, and browsers slow down
+// any delay under two; a 60 Hz picture lasts 1 2/3. So a GIF shows the
+// picture of every frame that starts at least 2 cs after the one it shows
+// before, each at its start time rounded to the hundredth, and the delays
+// add up to the run's time rounded to the hundredth.
 class GifTiming {
  public:
   static constexpr int kMinDelayCs = 2;

@@ -16,7 +16,7 @@ constexpr const char* kModuleName = KEL_VIDEO_MODULE_NAME;
 // The muxers go back to write their headers, so the file must be one of
 // the video's own: a pipe or a device cannot take it.
 bool OpenVideoFile(const VideoSettings& settings, OutputFile& file, std::string& error, bool* nameTaken) {
-  switch (file.OpenForWriter(settings.path, settings.claimName, error)) {
+  switch (file.OpenForWriter(settings.path, settings.mustBeNew, error)) {
     case OutputFile::WriterOpen::Opened:
       return true;
     case OutputFile::WriterOpen::Folder:
@@ -55,6 +55,10 @@ std::unique_ptr<VideoEncoder> VideoEncoder::Open(const VideoSettings& settings, 
   if (nameTaken != nullptr) *nameTaken = false;
   if (!IsPossibleVideoSize(settings.size.width, settings.size.height)) {
     error = "the video size must be " + std::string(kVideoSizeRule);
+    return nullptr;
+  }
+  if (const std::string tooLarge = TooLargeForTheFormat(settings.format, settings.size); !tooLarge.empty()) {
+    error = "cannot write the video " + settings.path + ": " + tooLarge;
     return nullptr;
   }
   auto module = std::make_unique<Module>();

@@ -43,6 +43,27 @@ bool IsPossibleVideoSize(int width, int height) {
          static_cast<long long>(width) * 3 == static_cast<long long>(height) * 4;
 }
 
+VideoSize LargestVideoSize(VideoFormat format) {
+  switch (format) {
+    case VideoFormat::Webm:
+      return {2560, 1920};
+    case VideoFormat::Mkv:
+      return {1920, 1440};
+    case VideoFormat::Mp4:
+    case VideoFormat::Gif:
+      break;
+  }
+  return {kMaxVideoWidth, kMaxVideoWidth / 4 * 3};
+}
+
+std::string TooLargeForTheFormat(VideoFormat format, VideoSize size) {
+  const VideoSize largest = LargestVideoSize(format);
+  if (size.width <= largest.width) return {};
+  const char* name = format == VideoFormat::Webm ? ".webm" : format == VideoFormat::Mkv ? ".mkv" : "these";
+  return std::string(name) + " videos are made at most at " + std::to_string(largest.width) + "x" +
+         std::to_string(largest.height) + " (their encoder would need more than 600 MB)";
+}
+
 std::optional<VideoSize> ParseVideoSize(std::string_view text) {
   const std::size_t cross = text.find('x');
   if (cross == std::string_view::npos) return std::nullopt;

@@ -32,6 +32,14 @@ inline constexpr const char* kVideoSizeRule = "a 4:3 size WxH with even sides fr
 
 bool IsPossibleVideoSize(int width, int height);
 
+// The largest size at which the format's encoder stays within some 600 MB:
+// FFV1 sets some 150 bytes a pixel aside for each frame it writes, and VP9
+// keeps a dozen pictures for reference; H.264 and GIF reach 3840 x 2880.
+VideoSize LargestVideoSize(VideoFormat format);
+// "FORMAT videos are made at most at WxH (their encoder would need more than
+// 600 MB)" when the size is larger than the format's largest; else empty.
+std::string TooLargeForTheFormat(VideoFormat format, VideoSize size);
+
 // "WxH" read as a possible size; nullopt for anything else.
 std::optional<VideoSize> ParseVideoSize(std::string_view text);
 

@@ -49,7 +49,7 @@ void CanvasView::Place() {
   if (placement == placement_ && ratio == placedRatio_) return;
   placement_ = placement;
   placedRatio_ = ratio;
-  PlaceCanvas(placement.left, placement.top, placement.width, placement.height);
+  PlaceCanvas(placement.picture.x, placement.picture.y, placement.picture.width, placement.picture.height);
 }
 
 }  // namespace platform::web

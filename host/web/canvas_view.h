@@ -1,8 +1,7 @@
 #pragma once
-// The monitor on the page: what the display shows, painted onto the canvas
-// in the display's colours when it changed, its words handed to the page's
-// screen-reader text when they changed, the canvas placed for the page's
-// present size and pixel ratio.
+// The monitor on the page: the display's picture painted onto the canvas when
+// it changed, its words handed to the page's screen-reader text, the canvas
+// placed for the page's size and pixel ratio.
 
 #include <cstdint>
 #include <string>

@@ -101,6 +101,13 @@ EM_JS(double, kel_page_height, (), { return document.documentElement.clientHeigh
 EM_JS(void, kel_replay_finished, (const char* hashes, double workMs, double pageCopies), {
   if (Module.onReplay) Module.onReplay(UTF8ToString(hashes), workMs, pageCopies);
 });
+// The page's own choice of mode: no word of the command tail can make it.
+EM_JS(int, kel_page_asks_for_replay, (), {
+  return Module.replay === true ? 1 : 0;
+});
+EM_JS(void, kel_page_run_ended, (int status), {
+  if (Module.onExit) Module.onExit(status);
+});
 // clang-format on
 
 }  // namespace
@@ -125,5 +132,7 @@ void PageSize(double& width, double& height) {
 void ReplayFinished(const char* hashes, double workMs, double pageCopies) {
   kel_replay_finished(hashes, workMs, pageCopies);
 }
+bool PageAsksForReplay() { return kel_page_asks_for_replay() != 0; }
+void PageRunEnded(int status) { kel_page_run_ended(status); }
 
 }  // namespace platform::web

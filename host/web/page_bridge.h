@@ -46,5 +46,9 @@ void PageSize(double& width, double& height);
 // Hands the replay hook's hash lines, its working time and its page copies
 // to the page.
 void ReplayFinished(const char* hashes, double workMs, double pageCopies);
+// Whether the page started the program for its replay hook, rather than the demo.
+bool PageAsksForReplay();
+// Tells the page how the program ended.
+void PageRunEnded(int status);
 
 }  // namespace platform::web

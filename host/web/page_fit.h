@@ -1,18 +1,17 @@
 #pragma once
+// Where the page puts the 4:3 picture, on whole device pixels.
+
+#include "host/picture_geometry.h"
+
+namespace platform::web {
+
 // Where the page puts the 4:3 picture: 640 x 480 device pixels times the
 // largest whole number that fits, so that every column of the picture is as
 // wide as the next and nothing is smoothed; a smaller page gets the largest
 // 4:3 rectangle it holds.
-
-namespace platform::web {
-
 struct PagePlacement {
-  int scale = 0;  // whole multiple of 640 x 480; 0 when the page is smaller than that
-  // The picture on the page in device pixels.
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
+  int scale = 0;        // whole multiple of 640 x 480; 0 when the page is smaller than that
+  PictureRect picture;  // on the page, in device pixels
 
   bool operator==(const PagePlacement&) const = default;
 };

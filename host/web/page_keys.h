@@ -1,11 +1,6 @@
 #pragma once
-// The browser's key events as the PC keyboard would have sent them. A key
-// event names its key by meaning (KeyboardEvent.key): "+", "-" and "=" are
-// what the user's layout typed, so they arrive right on every layout; keys
-// without a character of their own come by name and become 0 and a scan
-// code, as the BIOS buffered them. Alt+Enter belongs to the page; the
-// browser's own keys (reload, zoom, back, its tools, Tab between the page's
-// buttons) stay the browser's and never reach the program.
+// The browser's key events as the PC keyboard would have sent them; Alt+Enter
+// belongs to the page, and the browser's own keys stay the browser's.
 
 #include <optional>
 #include <string_view>
@@ -14,6 +9,11 @@
 
 namespace platform::web {
 
+// The browser's key events as the PC keyboard would have sent them. A key
+// event names its key by meaning (KeyboardEvent.key): "+", "-" and "=" are
+// what the user's layout typed, so they arrive right on every layout; keys
+// without a character of their own come by name and become 0 and a scan
+// code, as the BIOS buffered them. Alt+Enter belongs to the page.
 struct BrowserKeyDown {
   std::string_view key;  // KeyboardEvent.key: "a", "+", "F1", "ArrowUp", "Shift", ...
   bool shift = false;

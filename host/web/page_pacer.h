@@ -1,5 +1,10 @@
 #pragma once
 // The pace of the pictures in the page: the EGA's 60 Hz by the page's own
+// clock, whatever the display's refresh.
+
+namespace platform::web {
+
+// The pace of the pictures in the page: the EGA's 60 Hz by the page's own
 // clock, whatever the display's refresh. The page can only show a picture at
 // one of the display's frames, so a picture is shown at the first display
 // frame that comes within a small margin of its tick: on a 60 Hz display that
@@ -7,9 +12,6 @@
 // average never more than 60 a second. A picture more than a tick late
 // (after a key wait, or while the page was hidden) starts the schedule afresh
 // rather than racing to catch up.
-
-namespace platform::web {
-
 class PagePacer {
  public:
   static constexpr double kEgaRefreshHz = 60.0;

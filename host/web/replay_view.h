@@ -1,8 +1,6 @@
 #pragma once
-// A scripted run shown on the page as it goes: the pictures as fast as they
-// come, with a turn for the browser now and then so that the page stays
-// alive. It also measures the run's own work: the time between the machine's
-// calls, without the painting and the browser's turns.
+// A scripted run shown on the page as it goes, with the run's own work
+// measured.
 
 #include <cstdint>
 
@@ -11,6 +9,10 @@
 
 namespace platform::web {
 
+// A scripted run shown on the page as it goes: the pictures as fast as they
+// come, with a turn for the browser now and then so that the page stays
+// alive. It also measures the run's own work: the time between the machine's
+// calls, without the painting and the browser's turns.
 class ReplayView final : public MachineObserver {
  public:
   // The browser gets a turn once this long has passed since the last one.

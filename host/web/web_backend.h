@@ -1,12 +1,6 @@
 #pragma once
-// The machine's monitor, keyboard and mouse in a web page. It shows what the
-// display shows at every page copy onto the displayed page, every change of
-// mode or displayed page and every key wait, paced at the EGA's 60 Hz by the
-// page's clock; between pictures it gives the browser its turn, and the
-// key and mouse events that came meanwhile go to the machine at the next
-// pump. A click on the picture takes the mouse (pointer lock, raw motion
-// counted as mickeys); Esc gives it back, the browser's way, and the program
-// never sees that Esc. Alt+Enter is the page's: fullscreen.
+// The machine's monitor, keyboard and mouse in a web page, paced at the EGA's
+// 60 Hz by the page's clock, the browser given its turn between pictures.
 
 #include <emscripten/html5.h>
 
@@ -20,6 +14,14 @@
 
 namespace platform::web {
 
+// The machine's monitor, keyboard and mouse in a web page. It shows what the
+// display shows at every page copy onto the displayed page, every change of
+// mode or displayed page and every key wait, paced at the EGA's 60 Hz by the
+// page's clock; between pictures it gives the browser its turn, and the
+// key and mouse events that came meanwhile go to the machine at the next
+// pump. A click on the picture takes the mouse (pointer lock, raw motion
+// counted as mickeys); Esc gives it back, the browser's way, and the program
+// never sees that Esc. Alt+Enter is the page's: fullscreen.
 class WebBackend final : public Backend {
  public:
   // Listens to the page's keyboard and the canvas's mouse from now on; the

@@ -1,8 +1,6 @@
 #pragma once
-// A backend for tests of the machine alone: keys are handed in up front and
-// typed one at a time whenever the program waits for input. When none is
-// left, the wait ends the run (ScriptExhausted), so a test can never hang on
-// a key wait.
+// A backend for tests of the machine alone, which can never hang on a key
+// wait.
 
 #include <deque>
 
@@ -13,6 +11,10 @@
 
 namespace testing_support {
 
+// A backend for tests of the machine alone: keys are handed in up front and
+// typed one at a time whenever the program waits for input. When none is
+// left, the wait ends the run (ScriptExhausted), so a test can never hang on
+// a key wait.
 class FakeBackend final : public platform::Backend {
  public:
   // Typed while the program waits, in this order.

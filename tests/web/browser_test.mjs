@@ -4,9 +4,10 @@
 //   node browser_test.mjs SITE NATIVE-REPLAY GOLDEN-DIR OUTDIR
 // Checks the help screen, a key leading on, the viewer with ?tail=:, "+",
 // a drag, a resize, Save picture, fullscreen, F1 through the credits to
-// status 0, the page in a frame of another site, every way the load can
-// fail, the browser's keys left alone, the offline copy, the screen-reader
-// text, the replay hook against the golden references and its bad input;
+// status 0, a tail that looks like options, the page in a frame of another
+// site, every way the load can fail, the browser's keys left alone, the
+// offline copy, the screen-reader text, the replay hook against the golden
+// references and its bad input, no uncaught error on any end, a runner's MP4;
 // measures the site's size, the first picture's time, the pictures a second
 // and the program's frame work; leaves screenshots in OUTDIR.
 
@@ -253,6 +254,9 @@ function watchDocument() {
   }
 }
 
+// The uncaught errors of every page, whatever ended it: there must be none.
+const uncaught = [];
+
 // Each page in a browser context of its own: no page sees another's offline
 // copy. `prepare` runs before the navigation (request interception, ...).
 async function openPage(query = '', base = address, prepare = null) {
@@ -261,7 +265,10 @@ async function openPage(query = '', base = address, prepare = null) {
   page.consoleLines = [];
   page.uncaught = [];
   page.on('console', message => page.consoleLines.push(message.text()));
-  page.on('pageerror', error => page.uncaught.push(error.message));
+  page.on('pageerror', error => {
+    page.uncaught.push(error.message);
+    uncaught.push(`${query || '(no parameters)'}: ${error.name}: ${error.message}`);
+  });
   page.close = () => context.close();
   await page.evaluateOnNewDocument(watchDocument);
   if (prepare) await prepare(page);
@@ -388,6 +395,25 @@ try {
       }
       await page.close();
     }
+  }
+
+  // A tail is only ever the command tail: the replay hook's own words in it
+  // switch no mode, and the help screen waits for its key as always.
+  {
+    const page = await openPage('?tail=--replay');
+    if (await waitFor(page, () => kelmorandite.pictures >= 1, 'the help screen with ?tail=--replay')) {
+      // The help screen is shown once and then waits without pictures.
+      await new Promise(resolve => setTimeout(resolve, 200));
+      const help = nativePicture('help', '', []);
+      const shown = await canvasPicture(page);
+      await page.keyboard.press('Space');
+      await waitForPictures(page, 30);
+      const state = await page.evaluate(() => ({status: kelmorandite.status, mode: kelmorandite.mode}));
+      check(samePicture(shown, help) && state.status === null && state.mode === 'interactive',
+            'a tail of "--replay" is the command tail: the page runs the program, not a replay',
+            JSON.stringify(state));
+    }
+    await page.close();
   }
 
   // The viewer with ?tail=: the carpet, "+" the sphere, a drag turns it.
@@ -738,6 +764,17 @@ try {
     }
     await page.close();
   }
+  {
+    // A script at ".." is what the server answers there, refused by its
+    // first line, and the file system is never in the way.
+    const page = await openPage('?script=..');
+    if (await waitFor(page, () => kelmorandite.status !== null, 'the end of the replay of ?script=..')) {
+      const result = await page.evaluate(() => ({status: kelmorandite.status, errors: kelmorandite.errors.join('\n')}));
+      check(result.status === 2 && /line 1: expected a frame number/.test(result.errors) && !/FS error/.test(result.errors),
+            'a script at ".." is fetched and refused by its first line', result.errors);
+    }
+    await page.close();
+  }
   for (const [what, name] of [['named "tmp"', 'tmp'], ['named "dev"', 'dev'], ['with a byte-order mark', 'marked.script']]) {
     const page = await openPage(`?script=golden/${name}&tail=:&frames=3`);
     if (await waitFor(page, () => kelmorandite.status !== null, `the replay of a script ${what}`)) {
@@ -768,6 +805,39 @@ try {
     const page = await openPage(query);
     await waitFor(page, () => kelmorandite.pictures >= 1, `the help screen with ${query}`);
     check(page.consoleLines.some(line => expected.test(line)), `the address ${query} runs the program with a note in the console`);
+    await page.close();
+  }
+
+  check(uncaught.length === 0, 'no page ends with an uncaught error in the console', uncaught.join('; '));
+
+  // A video of the native runner plays in the browser to its end: its MP4,
+  // written in fragments, is whole to the player.
+  {
+    const video = path.join(served, 'run.mp4');
+    let made = '';
+    try {
+      execFileSync(nativeReplay, ['--tail', ':', '--script', path.join(goldenDir, 'viewer-shows-the-carpet.script'),
+                                  '--frames', '600', '--video', video, '--video-size', '640x480'], {stdio: 'pipe'});
+    } catch (error) {
+      made = `the native runner made no video: ${error.stderr}`;
+    }
+    const page = await openPage();
+    const played = made ? {error: made} : await page.evaluate(async () => {
+      const player = document.createElement('video');
+      player.muted = true;
+      player.src = 'run.mp4';
+      await new Promise((loaded, failed) => {
+        player.onloadedmetadata = loaded;
+        player.onerror = () => failed(new Error(`media error ${player.error && player.error.code}`));
+      });
+      const duration = player.duration;
+      player.playbackRate = 16;
+      await player.play();
+      await new Promise(ended => { player.onended = ended; setTimeout(ended, 10000); });
+      return {duration, ended: player.ended, at: player.currentTime};
+    }).catch(error => ({error: error.message}));
+    check(played.duration === 10 && played.ended && played.at >= 10,
+          'an MP4 of the runner, 600 frames in fragments, plays in the browser to its end', JSON.stringify(played));
     await page.close();
   }
 

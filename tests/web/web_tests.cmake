@@ -11,3 +11,14 @@ add_test(NAME browser.page
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_browser_test.sh ${CMAKE_BINARY_DIR}/site
                  ${KEL_HOST_BUILD}/kelmorandite-replay ${PROJECT_SOURCE_DIR}/tests/golden ${CMAKE_BINARY_DIR}/browser-test)
 set_tests_properties(browser.page PROPERTIES LABELS browser TIMEOUT 600)
+
+# The runner under node keeps the native runner's rules for stop signals, for
+# closed standard descriptors and for what a killed run leaves: the native
+# build's tests of them, run on it.
+set(kel_native_outputs_test ${KEL_HOST_BUILD}/tests/replay_runner_outputs_test)
+if(EXISTS ${kel_native_outputs_test})
+  add_test(NAME golden.node-runner-keeps-the-signal-and-descriptor-rules
+           COMMAND ${kel_native_outputs_test} --gtest_filter=EachStopSignal/*:EachStandardDescriptor/*:RunnerKilled.*)
+  set_tests_properties(golden.node-runner-keeps-the-signal-and-descriptor-rules
+                       PROPERTIES ENVIRONMENT KEL_REPLAY_RUNNER=${kel_golden_replay} LABELS golden)
+endif()

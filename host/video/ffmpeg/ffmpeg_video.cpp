@@ -101,16 +101,26 @@ int EncoderThreads() {
   return std::clamp(count, 1, 8);
 }
 
+// Above 1920 x 1440 the encoders' pictures in flight would take more memory
+// than a video is worth: they are held to a few.
+constexpr long long kLargePicturePixels = 1920LL * 1440;
+
 // The settings that make each encoder fit its use: H.264 fast enough for
 // more than real time on two cores and close to exact on these flat colours,
 // VP9 likewise, FFV1 in its sliced form that uses every core.
 void SetEncoderOptions(VideoFormat format, AVCodecContext& codec, Options& options) {
   codec.thread_count = EncoderThreads();
+  const bool large = static_cast<long long>(codec.width) * codec.height > kLargePicturePixels;
   switch (format) {
     case VideoFormat::Mp4:
       options.Set("preset", "veryfast");
       options.Set("crf", "12");
       options.Set("profile", "high");
+      // x264 holds some twenty pictures in flight (its look-ahead, its
+      // B-frames and one a thread), each with planes of some five times the
+      // picture's size: 1.6 GB at 3840 x 2880. A large picture is shared by
+      // the threads instead, with a short look-ahead and no B-frames.
+      if (large) options.Set("x264-params", "sliced-threads=1:rc-lookahead=3:bframes=0");
       break;
     case VideoFormat::Webm:
       codec.bit_rate = 0;
@@ -118,6 +128,9 @@ void SetEncoderOptions(VideoFormat format, AVCodecContext& codec, Options& optio
       options.Set("cpu-used", "8");
       options.Set("row-mt", "1");
       options.Set("crf", "20");
+      // VP9 looks 25 pictures ahead, 1.4 GB at 3840 x 2880; a large picture
+      // is encoded as it comes.
+      if (large) options.Set("lag-in-frames", "0");
       break;
     case VideoFormat::Mkv:
       options.Set("level", "3");
@@ -240,8 +253,15 @@ bool FfmpegVideo::Streams::Open(const std::string& file, std::string& error) {
   code = avio_open(&format->pb, url.c_str(), AVIO_FLAG_WRITE);
   if (code < 0) return Fail("opening", code, error);
   Options muxerOptions;
-  // The index first, so that a browser can start playing before the end.
-  if (settings.format == VideoFormat::Mp4) muxerOptions.Set("movflags", "+faststart");
+  if (settings.format == VideoFormat::Mp4) {
+    // Fragments of at most a second, each with its own index, so that the
+    // muxer holds one second's index at a time, not one that grows with every
+    // frame of a long run. The header and the index of the fragments, put at
+    // the start once the file is done, let a browser know the whole length
+    // and start playing before the end.
+    muxerOptions.Set("movflags", "+frag_keyframe+empty_moov+default_base_moof+global_sidx");
+    muxerOptions.Set("frag_duration", "1000000");
+  }
   code = avformat_write_header(format.get(), muxerOptions.Address());
   if (code < 0) return Fail("header", code, error);
   return true;

@@ -217,6 +217,8 @@ document.addEventListener('securitypolicyviolation', event => {
 
 function programModule(replay, script) {
   return {
+    // The page's own choice of mode: no word of the command tail can make it.
+    replay: replay !== null,
     arguments: replay ? replayArguments(replay) : [tail],
     preRun: replay ? [() => keepScript(replay, script)] : [],
     toggleFullscreen,
@@ -267,7 +269,7 @@ function programModule(replay, script) {
 }
 
 function replayArguments(replay) {
-  const options = ['--replay', '--script', replay.name, '--tail', tail];
+  const options = ['--script', replay.name, '--tail', tail];
   if (parameters.has('frames')) options.push('--frames', parameters.get('frames'));
   if (parameters.has('nomouse')) options.push('--no-mouse');
   return options;
