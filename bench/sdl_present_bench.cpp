@@ -12,6 +12,7 @@
 #include "frontends/common/scripted_run.h"
 #include "host/sdl/picture_painter.h"
 #include "host/sdl/sdl_backend.h"
+#include "host/stop_signals.h"
 #include "machine/display.h"
 #include "machine/machine.h"
 #include "machine/mouse_driver.h"
@@ -93,8 +94,9 @@ BENCHMARK(BM_PaintCarpet)->Args({640, 480})->Args({1280, 960});
 void BM_PresentPageCopy(benchmark::State& state) {
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
   platform::CountingMouseDriver mouse;
+  const platform::StopSignals stopSignals;
   platform::sdl::NoPumpTicker noTicker;
-  auto window = std::make_unique<platform::sdl::SdlBackend>(0.0, mouse, nullptr, noTicker);
+  auto window = std::make_unique<platform::sdl::SdlBackend>(0.0, mouse, stopSignals, noTicker);
   SDL_SetWindowSize(window->Window(), static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   SDL_PumpEvents();
   auto machine = std::make_unique<platform::Machine>(*window, mouse, "");

@@ -37,7 +37,7 @@ class WindowBackend : public testing::Test {
  protected:
   void SetUp() override {
     UseDummyVideo();
-    window = std::make_unique<SdlBackend>(0.0, mouse, &stopSignals, noTicker);
+    window = std::make_unique<SdlBackend>(0.0, mouse, stopSignals, noTicker);
     machine = std::make_unique<platform::Machine>(*window, mouse, "");
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
@@ -385,9 +385,10 @@ TEST(RendererProbe, AnswersFromAChildAndLeavesThisProcessWithoutVideo) {
 TEST(WindowBackendOpening, WithoutAVideoDeviceFailsNamingTheCallAndTheReason) {
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "no-such-driver", SDL_HINT_OVERRIDE);
   platform::CountingMouseDriver mouse;
+  const platform::StopSignals stopSignals;
   platform::sdl::NoPumpTicker noTicker;
   try {
-    SdlBackend window(60.0, mouse, nullptr, noTicker);
+    SdlBackend window(60.0, mouse, stopSignals, noTicker);
     FAIL() << "a window opened";
   } catch (const platform::sdl::SdlError& error) {
     const std::string message = error.what();

@@ -23,7 +23,7 @@ bool VsyncFits(double frameRateHz) {
 
 }  // namespace
 
-SdlBackend::SdlBackend(double frameRateHz, CountingMouseDriver& mouse, const StopSignals* stopSignals, PumpHold& ticker)
+SdlBackend::SdlBackend(double frameRateHz, CountingMouseDriver& mouse, const StopSignals& stopSignals, PumpHold& ticker)
     : probed_(ProbeRendererInChild()),
       frame_(kTitle),
       title_(frame_.Get()),
@@ -79,7 +79,7 @@ void SdlBackend::HoldEndScreen(Machine& machine) {
   SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
   SDL_FlushEvents(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP);
   for (;;) {
-    if (stopSignals_ != nullptr && stopSignals_->Raised() != 0) break;
+    if (stopSignals_.Raised() != 0) break;
     UpdateTitle();
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, kWaitSliceMs) == 0) continue;
@@ -91,9 +91,7 @@ void SdlBackend::HoldEndScreen(Machine& machine) {
 }
 
 void SdlBackend::CheckInterrupt() {
-  if (stopSignals_ == nullptr) return;
-  if (const int signal = stopSignals_->Raised())
-    throw RunEnd{StopCause::Interrupt, StopSignals::ExitStatus(signal), {}};
+  if (const int signal = stopSignals_.Raised()) throw RunEnd{StopCause::Interrupt, StopSignals::ExitStatus(signal), {}};
 }
 
 void SdlBackend::HandleEvent(Machine& machine, const SDL_Event& event) {

@@ -31,9 +31,9 @@ class SdlBackend final : public Backend {
   static constexpr std::chrono::seconds kTitleMessageTime = WindowTitle::kMessageTime;
 
   // Opens the window (throws SdlError when it cannot). The mouse is fed from
-  // the window; `stopSignals`, when given, are looked at by every pump;
+  // the window; `stopSignals` are looked at by every pump;
   // `ticker` is held while the window waits and looks at the events itself.
-  SdlBackend(double frameRateHz, CountingMouseDriver& mouse, const StopSignals* stopSignals, PumpHold& ticker);
+  SdlBackend(double frameRateHz, CountingMouseDriver& mouse, const StopSignals& stopSignals, PumpHold& ticker);
   ~SdlBackend() override;
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
@@ -95,7 +95,7 @@ class SdlBackend final : public Backend {
   // title, which wants the others whole.
   WindowPresenter presenter_;
   FramePacer pacer_;
-  const StopSignals* stopSignals_;
+  const StopSignals& stopSignals_;
   PumpHold& ticker_;
 
   ScreenPicture scratch_{};
