@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the site into build-web/site/: ./web.sh
 # Builds it and serves it on 127.0.0.1 (default port 8080): ./web.sh --serve [PORT]
+# with the headers the README gives for a real server, and gzip.
 #
-# The site is the page, kelmorandite.js and kelmorandite.wasm (Emscripten),
-# and the icon. A native build in build-web/host makes the build-time tools
+# The site is the page (index.html, page.css, page.js), kelmorandite.js and
+# kelmorandite.wasm (Emscripten), the manifest with its icons and the
+# service worker. A native build in build-web/host makes the build-time tools
 # first (or the one named by KEL_HOST_BUILD, which must hold them).
 set -euo pipefail
 cd "$(dirname "$0")"

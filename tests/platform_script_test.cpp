@@ -105,6 +105,29 @@ TEST(ScriptFile, ReadsChunkByChunkWhatTheWholeTextHolds) {
   EXPECT_EQ(error, "the script " + path + ", line 30001: longer than 64 KiB");
 }
 
+TEST(Script, ReadsAScriptThatBeginsWithAByteOrderMarkAsWithout) {
+  std::vector<int> lines;
+  const auto events = ParseScript(
+      "\xEF\xBB\xBF"
+      "0 key a\n2 mouse 1 2 0\n",
+      &lines);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].Frame(), 0u);
+  EXPECT_EQ(events[0].Stroke().key.character, 'a');
+  EXPECT_EQ(lines, (std::vector<int>{1, 2}));
+
+  // The mark may come in pieces of its own, as a pipe hands it over.
+  platform::ScriptParser parser;
+  for (const char* piece : {"\xEF",
+                            "\xBB\xBF"
+                            "0 ke",
+                            "y a\n"})
+    parser.Take(piece);
+  const auto pieced = parser.Finish();
+  ASSERT_EQ(pieced.size(), 1u);
+  EXPECT_EQ(pieced[0].Stroke().key.character, 'a');
+}
+
 struct KeyCase {
   const char* name;
   char character;
@@ -163,6 +186,10 @@ INSTANTIATE_TEST_SUITE_P(
                     BadScript{"18446744073709551616 key a\n", 1, "frame number"},
                     BadScript{"0 key a\n18446744073709551615 key b\n", 2, "the last frame a run can reach"},
                     BadScript{"1000000000001 mouse 1 1 0\n", 1, "beyond 1000000000000"},
-                    BadScript{"7\n", 1, "after the frame"}));
+                    BadScript{"7\n", 1, "after the frame"},
+                    // The mark belongs before the first line only.
+                    BadScript{"0 key a\n\xEF\xBB\xBF"
+                              "1 key b\n",
+                              2, "frame number"}));
 
 }  // namespace

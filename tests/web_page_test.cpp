@@ -1,6 +1,6 @@
 // The page's own logic, checked without a browser: browser keys as PC key
-// strokes, where the picture goes on the page, and the pace of the pictures
-// on displays of every refresh rate.
+// strokes, where the picture goes on the page, the pace of the pictures on
+// displays of every refresh rate, and the words a screen reader is given.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include "host/web/page_fit.h"
 #include "host/web/page_keys.h"
 #include "host/web/page_pacer.h"
+#include "host/web/screen_text.h"
+#include "machine/display.h"
 #include "machine/keyboard.h"
 
 namespace {
@@ -65,10 +67,37 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"AltF1", {"F1", false, false, true}, std::string{'\0', '\x68'}, 0x3B, true},
         KeyCase{"ArrowUp", {"ArrowUp"}, std::string{'\0', '\x48'}, 0x48, true},
         KeyCase{"Enter", {"Enter"}, "\r", 0x1C, true}, KeyCase{"Escape", {"Escape"}, "\x1B", 0x01, true},
-        KeyCase{"Tab", {"Tab"}, "\t", 0x0F, true},
+        KeyCase{"Backspace", {"Backspace"}, "\b", 0x0E, true},
+        // Tab and the other function keys are the program's only while it has
+        // the mouse; without it Tab moves between the page's buttons.
+        KeyCase{"TabWithTheMouse", {"Tab", false, false, false, false, false, true}, "\t", 0x0F, true},
+        KeyCase{"TabWithoutTheMouse", {"Tab"}, "(none)", -1, false},
+        KeyCase{"ShiftTabWithoutTheMouse", {"Tab", true}, "(none)", -1, false},
+        KeyCase{
+            "F2WithTheMouse", {"F2", false, false, false, false, false, true}, std::string{'\0', '\x3C'}, 0x3C, true},
+        // A focused button is pressed and left by the browser's keys.
+        KeyCase{"SpaceOnAButton", {" ", false, false, false, false, false, false, true}, "(none)", -1, false},
+        KeyCase{"EnterOnAButton", {"Enter", false, false, false, false, false, false, true}, "(none)", -1, false},
+        KeyCase{"PlusOnAButton", {"+", true, false, false, false, false, false, true}, "+", 0x0D, true},
+        KeyCase{"F2WithoutTheMouse", {"F2"}, "(none)", -1, false},
+        KeyCase{"F6WithoutTheMouse", {"F6"}, "(none)", -1, false},
+        // Reload, fullscreen and the developer tools are the browser's always.
+        KeyCase{"F5WithTheMouse", {"F5", false, false, false, false, false, true}, "(none)", -1, false},
+        KeyCase{"CtrlF5", {"F5", false, true}, "(none)", -1, false},
+        KeyCase{"F11WithTheMouse", {"F11", false, false, false, false, false, true}, "(none)", -1, false},
+        KeyCase{"F12", {"F12"}, "(none)", -1, false},
+        // Back and forward, and the browser's zoom on any layout.
+        KeyCase{"AltLeft", {"ArrowLeft", false, false, true}, "(none)", -1, false},
+        KeyCase{"AltRightWithTheMouse", {"ArrowRight", false, false, true, false, false, true}, "(none)", -1, false},
+        KeyCase{"CtrlEquals", {"=", false, true}, "(none)", -1, false},
+        KeyCase{"CtrlPlus", {"+", true, true}, "(none)", -1, false},
+        KeyCase{"CtrlMinus", {"-", false, true}, "(none)", -1, false},
+        KeyCase{"CtrlZero", {"0", false, true}, "(none)", -1, false},
         // Alt with a letter is 0 and its scan code; Ctrl with a letter its
-        // control code, and the browser keeps its own action for it.
-        KeyCase{"AltX", {"x", false, false, true}, std::string{'\0', '\x2D'}, 0x2D, true},
+        // control code; the browser keeps its own action for both (Alt+D, the
+        // address bar; Ctrl+C, copy).
+        KeyCase{"AltX", {"x", false, false, true}, std::string{'\0', '\x2D'}, 0x2D, false},
+        KeyCase{"AltD", {"d", false, false, true}, std::string{'\0', '\x20'}, 0x20, false},
         KeyCase{"CtrlC", {"c", false, true}, "\x03", 0x2E, false},
         // AltGr reports Ctrl and Alt together with the character it typed.
         KeyCase{"AltGrAt", {"@", false, true, true}, "@", 0x03, true},
@@ -161,6 +190,43 @@ TEST(PagePacer, ARateOfZeroShowsEveryPictureAtOnce) {
     pacer.PictureReady(i * 0.01);
     EXPECT_TRUE(pacer.ShowAt(i * 0.01));
   }
+}
+
+}  // namespace
+
+namespace {
+
+using platform::Display;
+using platform::LogicalPoint;
+using platform::web::ScreenText;
+
+TEST(ScreenText, ReadsTheTextModesRowsWithoutTrailingBlanksOrEmptyRows) {
+  Display display;
+  display.SetTextMode();
+  display.WriteAt(1, 3, "Kelmorandite   ");
+  display.WriteAt(4, 1, "Press any key");
+  EXPECT_EQ(ScreenText(display), "  Kelmorandite\nPress any key");
+}
+
+TEST(ScreenText, ReadsTheGraphicsStatusLineBackFromItsGlyphs) {
+  Display display;
+  display.SetGraphicsMode();
+  display.SetForeground(14);
+  display.WriteAt(1, 1, "Turn: 1 & 3  Carpet");
+  display.SetForeground(15);
+  display.WriteAt(1, 60, "Kelmorandite");
+  // What is drawn below the status line is no text.
+  display.Line(LogicalPoint{0, 100}, LogicalPoint{639, 120}, 9);
+  EXPECT_EQ(ScreenText(display), "Turn: 1 & 3  Carpet" + std::string(40, ' ') + "Kelmorandite");
+}
+
+TEST(ScreenText, ReadsAGraphicsStatusLineWithAnythingButGlyphsAsNothing) {
+  Display display;
+  display.SetGraphicsMode();
+  EXPECT_EQ(ScreenText(display), "");
+  display.WriteAt(1, 1, "Sphere");
+  display.SetPixel(LogicalPoint{100, 5}, 7);  // a star in the top row
+  EXPECT_EQ(ScreenText(display), "");
 }
 
 }  // namespace

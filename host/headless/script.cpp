@@ -162,6 +162,10 @@ std::vector<ScriptEvent> ScriptParser::Finish() {
 
 void ScriptParser::ReadLine(std::string_view line) {
   const int lineNumber = ++lineNumber_;
+  // Editors that save UTF-8 with a byte-order mark put it before the first
+  // line; it is no part of the script.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (lineNumber == 1 && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
   auto refuse = [&](const std::string& message) { error_.emplace(lineNumber, message); };
   const Words words(line);
   if (words.count == 0) return;

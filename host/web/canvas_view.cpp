@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "host/web/page_bridge.h"
+#include "host/web/screen_text.h"
 
 namespace platform::web {
 
@@ -15,6 +16,15 @@ void CanvasView::Show(const Display& display) {
   if (haveShown_ && scratch_ == shown_) return;
   shown_ = scratch_;
   haveShown_ = true;
+  Paint(display);
+  std::string text = ScreenText(display);
+  if (text != text_) {
+    text_ = std::move(text);
+    ScreenTextChanged(text_.c_str());
+  }
+}
+
+void CanvasView::Paint(const Display& display) {
   const std::array<Rgb, 16>& palette = display.Palette();
   std::uint8_t* out = rgba_.data();
   for (const std::uint8_t index : shown_) {

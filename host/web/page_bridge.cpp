@@ -19,10 +19,15 @@ EM_JS(void, kel_paint_canvas, (const std::uint8_t* rgba, int width, int height),
   }
   Module.kelImage.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
   canvas.getContext('2d').putImageData(Module.kelImage, 0, 0);
+  if (Module.onPaint) Module.onPaint();
 });
 
 EM_JS(void, kel_picture_shown, (), {
   if (Module.onPicture) Module.onPicture();
+});
+
+EM_JS(void, kel_screen_text_changed, (const char* text), {
+  if (Module.onScreenText) Module.onScreenText(UTF8ToString(text));
 });
 
 EM_JS(void, kel_place_canvas, (int left, int top, int width, int height), {
@@ -37,6 +42,21 @@ EM_JS(void, kel_place_canvas, (int left, int top, int width, int height), {
 
 EM_ASYNC_JS(double, kel_wait_for_display_frame, (), {
   return await new Promise(resolve => requestAnimationFrame(resolve));
+});
+
+// The page's own handlers have run by the time the wait ends: it ends in a
+// task of its own, after the event that woke it.
+EM_ASYNC_JS(void, kel_wait_for_input, (), {
+  await new Promise(resolve => {
+    const events = ['keydown', 'mousedown', 'resize', 'visibilitychange', 'pointerlockchange'];
+    const wake = () => {
+      clearTimeout(timer);
+      for (const name of events) window.removeEventListener(name, wake);
+      setTimeout(resolve, 0);
+    };
+    const timer = setTimeout(wake, 1000);
+    for (const name of events) window.addEventListener(name, wake);
+  });
 });
 
 EM_JS(void, kel_request_pointer_lock, (), {
@@ -59,6 +79,16 @@ EM_JS(void, kel_request_pointer_lock, (), {
 
 EM_JS(void, kel_exit_pointer_lock, (), {
   if (document.pointerLockElement) document.exitPointerLock();
+});
+
+EM_JS(void, kel_focus_canvas, (), {
+  const canvas = document.getElementById('screen');
+  window.focus();
+  if (canvas && document.activeElement !== canvas) canvas.focus({preventScroll: true});
+});
+
+EM_JS(int, kel_button_has_focus, (), {
+  return document.activeElement && document.activeElement.tagName === 'BUTTON' ? 1 : 0;
 });
 
 EM_JS(void, kel_toggle_fullscreen, (), {
@@ -84,11 +114,15 @@ EM_JS(void, kel_page_run_ended, (int status), {
 
 void PaintCanvas(const std::uint8_t* rgba, int width, int height) { kel_paint_canvas(rgba, width, height); }
 void PictureShown() { kel_picture_shown(); }
+void ScreenTextChanged(const char* text) { kel_screen_text_changed(text); }
 void PlaceCanvas(int left, int top, int width, int height) { kel_place_canvas(left, top, width, height); }
 double WaitForDisplayFrame() { return kel_wait_for_display_frame(); }
+void WaitForInput() { kel_wait_for_input(); }
 double PageClockMs() { return emscripten_get_now(); }
 void RequestPointerLock() { kel_request_pointer_lock(); }
 void ExitPointerLock() { kel_exit_pointer_lock(); }
+void FocusCanvas() { kel_focus_canvas(); }
+bool ButtonHasFocus() { return kel_button_has_focus() != 0; }
 void ToggleFullscreen() { kel_toggle_fullscreen(); }
 double DevicePixelRatio() { return kel_device_pixel_ratio(); }
 void PageSize(double& width, double& height) {

@@ -15,18 +15,28 @@ inline constexpr const char* kCanvasSelector = "#screen";
 void PaintCanvas(const std::uint8_t* rgba, int width, int height);
 // Tells the page that a picture has been shown, new or the same again.
 void PictureShown();
+// Hands the page the words now on the screen, for its screen-reader text.
+void ScreenTextChanged(const char* text);
 // Places the canvas at (left, top), width x height in device pixels.
 void PlaceCanvas(int left, int top, int width, int height);
 // Yields to the browser until the display's next frame; returns the page's
 // clock then, in milliseconds. No frame comes while the page is hidden, so
 // the program rests.
 double WaitForDisplayFrame();
+// Yields to the browser until input may have come (a key, a click, a
+// resize, the page shown again) or, at the latest, a second has passed. A
+// screen waiting for a key costs the browser nothing between.
+void WaitForInput();
 // The page's clock in milliseconds.
 double PageClockMs();
 // Asks for the pointer lock on the canvas, unaccelerated where the browser
 // offers it; the answer comes as a pointer-lock change or error event.
 void RequestPointerLock();
 void ExitPointerLock();
+// Gives the canvas the keyboard: into the frame, where the page is one.
+void FocusCanvas();
+// One of the page's buttons has the keyboard focus.
+bool ButtonHasFocus();
 // Fullscreen of the whole page on and off; called from a key handler, so
 // that the browser sees the user's action.
 void ToggleFullscreen();

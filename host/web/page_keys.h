@@ -1,6 +1,6 @@
 #pragma once
 // The browser's key events as the PC keyboard would have sent them; Alt+Enter
-// belongs to the page.
+// belongs to the page, and the browser's own keys stay the browser's.
 
 #include <optional>
 #include <string_view>
@@ -21,6 +21,12 @@ struct BrowserKeyDown {
   bool alt = false;
   bool meta = false;
   bool repeat = false;
+  // The page has the mouse: the visitor is in the program, and the function
+  // keys and Tab are the program's too.
+  bool captured = false;
+  // One of the page's buttons has the focus: the keys that press it and move
+  // on from it are the button's.
+  bool onButton = false;
 };
 
 enum class PageCommand {
@@ -32,7 +38,8 @@ struct PageKeyAction {
   std::optional<KeyStroke> stroke;  // what goes to the keyboard
   PageCommand command = PageCommand::None;
   // The page keeps the key from the browser (no help page on F1, no focus
-  // move on Tab, no scrolling on Space or the arrows).
+  // move on Tab while the mouse is taken, no scrolling on Space or the
+  // arrows).
   bool taken = false;
 };
 

@@ -58,9 +58,9 @@ EM_BOOL WebBackend::OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* s
     backend.SetCaptured(false);
     return EM_TRUE;
   }
-  const PageKeyAction action =
-      TranslateKeyDown(BrowserKeyDown{event->key, event->shiftKey != 0, event->ctrlKey != 0, event->altKey != 0,
-                                      event->metaKey != 0, event->repeat != 0});
+  const PageKeyAction action = TranslateKeyDown(
+      BrowserKeyDown{event->key, event->shiftKey != 0, event->ctrlKey != 0, event->altKey != 0, event->metaKey != 0,
+                     event->repeat != 0, backend.capture_.Captured(), ButtonHasFocus()});
   if (action.command == PageCommand::ToggleFullscreen) ToggleFullscreen();
   if (action.stroke) backend.typed_.push_back(*action.stroke);
   return action.taken ? EM_TRUE : EM_FALSE;
@@ -70,6 +70,10 @@ EM_BOOL WebBackend::OnMouseButton(int type, const EmscriptenMouseEvent* event, v
   auto& backend = *static_cast<WebBackend*>(self);
   const int bit = ButtonBit(event->button);
   if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+    // The press is kept from the browser (no middle-button scrolling, no
+    // drag), and with it the focus it would have moved: the page moves it,
+    // so that in a frame the keys follow the click.
+    FocusCanvas();
     if (backend.capture_.ButtonDown(bit) == MouseCapture::Press::TakesTheMouse) {
       if (backend.lockRefused_) {
         backend.SetCaptured(true);
@@ -130,6 +134,7 @@ void WebBackend::ScreenChanged(Machine& machine) { Present(machine); }
 // The picture waits for its tick, the browser has its turn meanwhile, and the
 // input that came goes in.
 void WebBackend::Present(Machine& machine) {
+  waitShown_ = false;
   pacer_.PictureReady(PageClockMs());
   while (!pacer_.ShowAt(WaitForDisplayFrame())) {
     Pump(machine);
@@ -140,11 +145,23 @@ void WebBackend::Present(Machine& machine) {
   Pump(machine);
 }
 
+// A key wait shows its screen once, at a display frame; after that it only
+// follows the page's size, and rests until input may have come, so that a
+// screen that waits costs the browser next to nothing.
 void WebBackend::WaitForKey(Machine& machine) {
-  view_.Show(machine.display);
-  WaitForDisplayFrame();
+  if (waitShown_) {
+    view_.Place();
+    WaitForInput();
+  } else {
+    view_.Show(machine.display);
+    waitShown_ = true;
+    WaitForDisplayFrame();
+  }
   Pump(machine);
 }
+
+// The wait is over: the program draws again.
+void WebBackend::KeyTaken(Machine&, Key) { waitShown_ = false; }
 
 void WebBackend::ShowNow(Machine& machine) { view_.Show(machine.display); }
 

@@ -35,6 +35,7 @@ class WebBackend final : public Backend {
   void ScreenChanged(Machine& machine) override;
   void Pump(Machine& machine) override;
   void WaitForKey(Machine& machine) override;
+  void KeyTaken(Machine& machine, Key key) override;
 
   // Puts the screen on the canvas now, unpaced (the last screen of a run).
   void ShowNow(Machine& machine);
@@ -58,6 +59,10 @@ class WebBackend final : public Backend {
   bool listening_ = false;
 
   bool lockRefused_ = false;  // no pointer lock here: the page's own mouse events stand in
+
+  // The screen of this key wait is on the canvas: until the wait ends, the
+  // program draws nothing, and the frames that pass need no picture.
+  bool waitShown_ = false;
 
   CanvasView view_;
 };

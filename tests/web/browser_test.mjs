@@ -1,10 +1,13 @@
 // The site in a real browser: Debian's chromium, headless, driven by
-// puppeteer-core, against the site served on 127.0.0.1.
+// puppeteer-core, against the site served on 127.0.0.1 with the headers the
+// README gives (its Content-Security-Policy among them).
 //   node browser_test.mjs SITE NATIVE-REPLAY GOLDEN-DIR OUTDIR
 // Checks the help screen, a key leading on, the viewer with ?tail=:, "+",
 // a drag, a resize, Save picture, fullscreen, F1 through the credits to
-// status 0, the replay hook against the golden references, a tail that
-// looks like options, the bad-input rules and no uncaught error on any end;
+// status 0, a tail that looks like options, the page in a frame of another
+// site, every way the load can fail, the browser's keys left alone, the
+// offline copy, the screen-reader text, the replay hook against the golden
+// references and its bad input, no uncaught error on any end, a runner's MP4;
 // measures the site's size, the first picture's time, the pictures a second
 // and the program's frame work; leaves screenshots in OUTDIR.
 
@@ -192,6 +195,20 @@ function serve(folder) {
   });
 }
 
+// A folder served by Python's own server, with none of the site's headers.
+function servePlainly(folder) {
+  return new Promise((resolve, reject) => {
+    const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', folder],
+                         {stdio: ['ignore', 'pipe', 'ignore']});
+    readline.createInterface({input: server.stdout}).once('line', line => {
+      const port = /port (\d+)/.exec(line);
+      if (port) resolve({server, address: `http://127.0.0.1:${port[1]}/`});
+      else reject(new Error(`the plain server said: ${line}`));
+    });
+    server.once('error', reject);
+  });
+}
+
 // The site as built, and beside it the golden scripts and a malformed one
 // for the replay hook; a second copy lacks the .wasm.
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kelmorandite-site-'));
@@ -205,26 +222,78 @@ for (const file of fs.readdirSync(goldenDir)) {
   if (file.endsWith('.script')) fs.copyFileSync(path.join(goldenDir, file), path.join(served, 'golden', file));
 }
 fs.writeFileSync(path.join(served, 'golden', 'malformed.script'), '0 key space\n5 mouse 1 2\n');
+// Names the file system has entries of its own for, and a byte-order mark.
+for (const name of ['tmp', 'dev']) fs.writeFileSync(path.join(served, 'golden', name), '0 key space\n');
+fs.writeFileSync(path.join(served, 'golden', 'marked.script'), '\uFEFF0 key space\n');
 
 const {server, address} = await serve(served);
 const {server: brokenServer, address: brokenAddress} = await serve(broken);
 const browser = await puppeteer.launch({
   executablePath: process.env.KEL_CHROMIUM || '/usr/bin/chromium',
   headless: 'new',
-  args: ['--headless=new', '--no-sandbox', '--disable-gpu', '--window-size=1320,1040', '--autoplay-policy=no-user-gesture-required'],
+  args: ['--headless=new', ...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-gpu',
+         '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
+         `--user-data-dir=${path.join(work, 'profile')}`, '--window-size=1320,1040', '--autoplay-policy=no-user-gesture-required'],
   defaultViewport: {width: 1280, height: 960, deviceScaleFactor: 1},
 });
 
+// What each document (a frame's too) saw: refusals of its policy, the
+// layout's shifts, the keys that reached it.
+function watchDocument() {
+  const watch = window.kelmoranditeWatch = {violations: [], layoutShift: 0, keys: 0};
+  document.addEventListener('securitypolicyviolation', event => {
+    watch.violations.push(`${event.effectiveDirective} ${event.blockedURI}`);
+  });
+  window.addEventListener('keydown', () => watch.keys++);
+  try {
+    new PerformanceObserver(list => {
+      for (const entry of list.getEntries()) if (!entry.hadRecentInput) watch.layoutShift += entry.value;
+    }).observe({type: 'layout-shift', buffered: true});
+  } catch (error) {
+    // No layout-shift entries in this browser.
+  }
+}
+
 // The uncaught errors of every page, whatever ended it: there must be none.
 const uncaught = [];
-async function openPage(query = '', base = address) {
-  const page = await browser.newPage();
-  const consoleLines = [];
-  page.on('console', message => consoleLines.push(message.text()));
-  page.on('pageerror', error => uncaught.push(`${query || '(no parameters)'}: ${error.name}: ${error.message}`));
-  page.consoleLines = consoleLines;
+
+// Each page in a browser context of its own: no page sees another's offline
+// copy. `prepare` runs before the navigation (request interception, ...).
+async function openPage(query = '', base = address, prepare = null) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  page.consoleLines = [];
+  page.uncaught = [];
+  page.on('console', message => page.consoleLines.push(message.text()));
+  page.on('pageerror', error => {
+    page.uncaught.push(error.message);
+    uncaught.push(`${query || '(no parameters)'}: ${error.name}: ${error.message}`);
+  });
+  page.close = () => context.close();
+  await page.evaluateOnNewDocument(watchDocument);
+  if (prepare) await prepare(page);
   await page.goto(base + query, {waitUntil: 'load'});
   return page;
+}
+
+// No uncaught error reached the console: the page's own ends are quiet ones.
+function checkQuiet(page, what) {
+  const loud = [...page.uncaught, ...page.consoleLines.filter(line => /Uncaught/.test(line))];
+  check(loud.length === 0, `${what}: no uncaught error on the console`, loud.join(' | '));
+}
+
+async function panelText(page) {
+  return page.evaluate(() => document.getElementById('panel').innerText);
+}
+
+// Requests answered by the test itself; every other one goes on.
+async function answerRequests(page, answer) {
+  await page.setRequestInterception(true);
+  page.on('request', request => {
+    if (request.isInterceptResolutionHandled()) return;
+    const answered = answer(request);
+    if (!answered) request.continue();
+  });
 }
 
 try {
@@ -234,17 +303,77 @@ try {
     if (await waitFor(page, () => kelmorandite.pictures >= 1, 'the first picture')) {
       await waitForPictures(page, 0);
       const help = nativePicture('help', '', []);
-        const shownHelp = await canvasPicture(page);
+      const shownHelp = await canvasPicture(page);
       check(compared('help', samePicture(shownHelp, help), shownHelp, help), 'the help screen appears on load, pixel for pixel');
-      const timing = await page.evaluate(() => ({load: kelmorandite.loadedAt, first: kelmorandite.firstPictureAt}));
-      console.log(`     first picture ${(timing.first - timing.load).toFixed(1)} ms after the load event`);
+      const first = await page.evaluate(() => kelmorandite.firstPictureAt);
+      console.log(`     first picture ${first.toFixed(1)} ms after the navigation began (the program's download included)`);
       const placed = await page.evaluate(() => {
         const box = document.getElementById('screen').getBoundingClientRect();
         return {width: box.width, height: box.height, style: getComputedStyle(document.getElementById('screen')).imageRendering};
       });
       check(placed.width === 1280 && placed.height === 960 && ['pixelated', 'crisp-edges'].includes(placed.style),
             'the picture fills 1280 x 960 at 4:3, twice 640 x 480, unsmoothed', JSON.stringify(placed));
+      const page0 = await page.evaluate(() => ({
+        shift: kelmoranditeWatch.layoutShift, violations: kelmoranditeWatch.violations,
+        description: document.querySelector('meta[name="description"]')?.content || '',
+        loadingHidden: document.getElementById('loading').hidden,
+      }));
+      check(page0.shift <= 0.05, 'nothing on the page shifts as the program starts (layout shift at most 0.05)',
+            page0.shift.toFixed(3));
+      check(page0.violations.length === 0, 'the page keeps to the served Content-Security-Policy', page0.violations.join(', '));
+      check(page0.description.length > 40 && page0.loadingHidden, 'the page has a description, and the loading line goes');
+
+      // For a screen reader: the canvas has a role and a name, and the text
+      // screen is in a live region beside it.
+      const reader = await page.evaluate(() => {
+        const canvas = document.getElementById('screen');
+        const region = document.getElementById('screen-text');
+        return {role: canvas.getAttribute('role'), name: canvas.getAttribute('aria-label'),
+                live: region.getAttribute('aria-live'), text: region.textContent};
+      });
+      check(reader.role === 'img' && /Kelmorandite/.test(reader.name) && reader.live === 'polite' &&
+            reader.text.split('\n').length > 5, 'the canvas has a role and a name, and the help text is in a live region',
+            JSON.stringify(reader.text.slice(0, 60)));
+
+      // An unchanged screen is not painted again while it waits.
+      const paints = await page.evaluate(async () => {
+        const before = kelmorandite.paints;
+        for (let frame = 0; frame < 30; frame++) await new Promise(resolve => requestAnimationFrame(resolve));
+        return kelmorandite.paints - before;
+      });
+      check(paints === 0, 'the help screen, unchanged, is not painted again over 30 display frames', `${paints} paints`);
+
+      // The browser's keys stay the browser's, and the program never sees them.
+      const dispatchKeys = keys => page.evaluate(keys => keys.filter(([key, modifiers]) => {
+        const event = new KeyboardEvent('keydown', {key, bubbles: true, cancelable: true, ...(modifiers || {})});
+        return !document.body.dispatchEvent(event);
+      }).map(([key, modifiers]) => `${Object.keys(modifiers || {}).join('+')} ${key}`), keys);
+      const prevented = await dispatchKeys([
+        ['F5'], ['F6'], ['F11'], ['F12'], ['Tab'], ['Tab', {shiftKey: true}], ['ArrowLeft', {altKey: true}],
+        ['ArrowRight', {altKey: true}], ['=', {ctrlKey: true}], ['-', {ctrlKey: true}], ['0', {ctrlKey: true}],
+      ]);
+      check(prevented.length === 0, 'F5, F6, F11, F12, Tab, Alt+arrows and the zoom keys are left to the browser',
+            prevented.join(', '));
+      await new Promise(resolve => setTimeout(resolve, 200));
+      const stillHelp = await canvasPicture(page);
+      check(samePicture(stillHelp, help), 'and the program never sees them: it still waits on its help screen');
+      // The picture first, then the buttons.
+      await page.keyboard.press('Tab');
+      await page.keyboard.press('Tab');
+      await new Promise(resolve => setTimeout(resolve, 600));  // the bar's fade
+      const focused = await page.evaluate(() => ({id: document.activeElement.id,
+                                                  outline: getComputedStyle(document.activeElement).outlineStyle,
+                                                  bar: getComputedStyle(document.getElementById('bar')).opacity}));
+      check(focused.id === 'fullscreen' && focused.outline !== 'none' && focused.bar === '1',
+            'Tab reaches the buttons, which show with a visible focus', JSON.stringify(focused));
+      const buttonHeight = await page.evaluate(() => document.getElementById('fullscreen').getBoundingClientRect().height);
+      check(buttonHeight >= 24, 'the buttons are at least 24 px tall', `${buttonHeight} px`);
+      await page.evaluate(() => document.activeElement.blur());
       await shot(page, 'help-screen');
+      // Alt and Ctrl with a letter reach the program, and the browser keeps
+      // its action for them (its address bar, its menu, reload).
+      const chords = await dispatchKeys([['d', {altKey: true}], ['f', {altKey: true}], ['r', {ctrlKey: true}]]);
+      check(chords.length === 0, 'Alt+D, Alt+F and Ctrl+R keep the browser\'s action', chords.join(', '));
 
       // A key leads on: the banner, the mouse check and the intro.
       await page.keyboard.press('Space');
@@ -257,8 +386,11 @@ try {
       if (await waitFor(page, () => kelmorandite.status !== null, 'the end of the run after F1', 30000)) {
         const status = await page.evaluate(() => kelmorandite.status);
         check(status === 0, 'F1 runs the credits and the page reports status 0', `status ${status}`);
-        const panel = await page.evaluate(() => document.getElementById('panel').innerText);
-        check(/status 0/.test(panel) && /Run again/.test(panel), 'the page shows the status and "Run again"');
+        const panel = await panelText(page);
+        const focus = await page.evaluate(() => document.activeElement.id);
+        check(/status 0/.test(panel) && /Run again/.test(panel) && focus === 'again',
+              'the page shows the status and "Run again", which has the focus', `the focus on "${focus}"`);
+        checkQuiet(page, 'the end after F1');
         await shot(page, 'ended');
       }
       await page.close();
@@ -270,7 +402,8 @@ try {
   {
     const page = await openPage('?tail=--replay');
     if (await waitFor(page, () => kelmorandite.pictures >= 1, 'the help screen with ?tail=--replay')) {
-      await waitForPictures(page, 5);
+      // The help screen is shown once and then waits without pictures.
+      await new Promise(resolve => setTimeout(resolve, 200));
       const help = nativePicture('help', '', []);
       const shown = await canvasPicture(page);
       await page.keyboard.press('Space');
@@ -300,6 +433,8 @@ try {
     check(statusLine(beforeDrag, sphere), '"+" shows the sphere');
     check(compared('sphere', samePicture(beforeDrag, sphere), beforeDrag, sphere),
           'the sphere, pixel for pixel as the runner shows it');
+    const spoken = await page.evaluate(() => document.getElementById('screen-text').textContent);
+    check(/Panning +- sphere/.test(spoken), 'the status line\'s mode and object are in the live region', spoken.trim());
 
     // A click takes the mouse; then a drag with the left button held.
     await page.mouse.move(640, 480);
@@ -337,7 +472,8 @@ try {
     const downloads = path.join(work, 'downloads');
     fs.mkdirSync(downloads);
     const session = await page.createCDPSession();
-    await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+    await session.send('Browser.setDownloadBehavior',
+                       {behavior: 'allow', downloadPath: downloads, browserContextId: page.browserContext().id});
     await page.evaluate(() => document.getElementById('save').click());
     const saved = path.join(downloads, 'kelmorandite.png');
     for (let wait = 0; wait < 50 && !fs.existsSync(saved); wait++) await new Promise(r => setTimeout(r, 100));
@@ -410,7 +546,201 @@ try {
     await page.close();
   }
 
-  // Bad input.
+  // Embedded in a page of another site: a click on the picture gives the
+  // frame the keyboard as well as the mouse; a frame that may not go
+  // fullscreen shows no button for it; a sandbox without the site's own
+  // origin says why nothing runs.
+  {
+    // Another origin on this machine (a site on the Internet may not frame
+    // one on the loopback), served plainly, without the site's policy.
+    const embedderFolder = path.join(work, 'embedder');
+    fs.mkdirSync(embedderFolder);
+    const hostPage = `<!doctype html><title>A page with Kelmorandite in it</title><body style="margin:0">
+<iframe id="allowed" src="${address}" width="700" height="540" allow="fullscreen; gamepad" title="Kelmorandite"></iframe>
+<iframe id="plain" src="${address}" width="300" height="240" title="Kelmorandite, no fullscreen"></iframe>
+<iframe id="sandboxed" src="${address}" width="300" height="240" sandbox="allow-scripts" title="Kelmorandite, sandboxed"></iframe>
+<script>window.hostKeys = 0; window.addEventListener('keydown', () => window.hostKeys++);</script>`;
+    fs.writeFileSync(path.join(embedderFolder, 'embed.html'), hostPage);
+    const embedder = await servePlainly(embedderFolder);
+    const page = await openPage('embed.html', embedder.address);
+    const frameOf = async id => (await page.$(`#${id}`)).contentFrame();
+    const [allowed, plain, sandboxed] = [await frameOf('allowed'), await frameOf('plain'), await frameOf('sandboxed')];
+    const ready = async frame => {
+      try {
+        await frame.waitForFunction(() => window.kelmorandite && kelmorandite.pictures >= 1, {timeout: 20000, polling: 50});
+        return true;
+      } catch (error) {
+        return false;
+      }
+    };
+    if (await ready(allowed)) {
+      const box = await (await allowed.$('#screen')).boundingBox();
+      await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+      await page.keyboard.press('Space');
+      let led = false;
+      try {
+        await allowed.waitForFunction(() => kelmorandite.pictures > 5, {timeout: 10000, polling: 50});
+        led = true;
+      } catch (error) {
+        led = false;
+      }
+      const focus = await allowed.evaluate(() => ({hasFocus: document.hasFocus(), active: document.activeElement.id}));
+      const hostKeys = await page.evaluate(() => window.hostKeys);
+      check(led && focus.hasFocus && focus.active === 'screen' && hostKeys === 0,
+            'in a frame of another site a click on the picture gives the frame the keys', JSON.stringify({led, ...focus, hostKeys}));
+      const shown = await allowed.evaluate(() => !document.getElementById('fullscreen').hidden);
+      const hidden = await plain.evaluate(() => document.getElementById('fullscreen').hidden);
+      check(shown && hidden, 'the Fullscreen button shows only in a frame allowed to go fullscreen');
+    } else {
+      check(false, 'the page in a frame of another site starts');
+    }
+    try {
+      await sandboxed.waitForFunction(() => window.kelmorandite && kelmorandite.status !== null, {timeout: 10000, polling: 50});
+      const text = await sandboxed.evaluate(() => document.getElementById('panel').innerText);
+      check(/sandboxed without allow-same-origin/.test(text), 'a frame sandboxed without the site\'s origin says why nothing runs');
+    } catch (error) {
+      check(false, 'a frame sandboxed without the site\'s origin says why nothing runs', 'no message');
+    }
+    await shot(page, 'embedded');
+    await page.close();
+    embedder.server.kill();
+  }
+
+  // Every way the start can fail is told on the page: what happened, what to do.
+  {
+    const wasm = fs.readFileSync(path.join(site, 'kelmorandite.wasm'));
+    const onlyFor = (suffix, act) => request => {
+      if (!request.url().split('?')[0].endsWith(suffix)) return false;
+      act(request);
+      return true;
+    };
+    const answering = answer => page => answerRequests(page, answer);
+    const failures = [
+      ['the .wasm is missing (404)', brokenAddress, null, /server answered 404/],
+      ['the .wasm\'s download fails', address, answering(onlyFor('kelmorandite.wasm', request => request.abort('failed'))),
+       /network failed/],
+      ['the .wasm is refused (not WebAssembly)', address, answering(onlyFor('kelmorandite.wasm', request =>
+        request.respond({status: 200, contentType: 'application/wasm', body: 'not a program'}))), /refused to run/],
+      ['the policy forbids WebAssembly', address, answering(onlyFor('/', request =>
+        request.respond({status: 200, contentType: 'text/html', headers: {'Content-Security-Policy': "default-src 'self'"},
+                         body: fs.readFileSync(path.join(site, 'index.html'))}))),
+       /Content-Security-Policy does not allow WebAssembly/],
+      ['kelmorandite.js is missing', address, answering(onlyFor('kelmorandite.js', request => request.abort('failed'))),
+       /kelmorandite\.js is missing or unreachable/],
+      ['the browser has no WebAssembly', address, page => page.evaluateOnNewDocument(() => { delete window.WebAssembly; }),
+       /no WebAssembly/],
+    ];
+    for (const [what, base, setUp, expected] of failures) {
+      const page = await openPage('', base, setUp);
+      if (await waitFor(page, () => kelmorandite.status !== null, `the message when ${what}`)) {
+        const text = await panelText(page);
+        check(expected.test(text), `when ${what} the page says so`, text.split('\n')[0]);
+        checkQuiet(page, `when ${what}`);
+      }
+      await page.close();
+    }
+    {
+      const page = await openPage('', 'file://' + path.join(served, 'index.html'));
+      const text = await panelText(page);
+      check(/cannot run from a file on disk/.test(text), 'opened as a file, the page says to serve it', text.split('\n')[0]);
+      await page.close();
+    }
+    {
+      const page = await openPage('', brokenAddress, async page => page.setJavaScriptEnabled(false));
+      const text = await page.evaluate(() => document.body.innerText);
+      check(/needs JavaScript/.test(text) && !/Loading/.test(text), 'without JavaScript the page says it needs it',
+            text.trim().split('\n')[0]);
+      await page.close();
+    }
+    {
+      // The demo is motion: with reduced motion asked for, the page says so
+      // over the help screen until the visitor starts it.
+      const page = await openPage('', address, page => page.emulateMediaFeatures([{name: 'prefers-reduced-motion', value: 'reduce'}]));
+      await waitFor(page, () => kelmorandite.pictures >= 1, 'the help screen with reduced motion');
+      const shown = await page.evaluate(() => getComputedStyle(document.getElementById('motion-note')).display !== 'none');
+      await page.keyboard.press('Space');
+      const gone = await page.evaluate(() => getComputedStyle(document.getElementById('motion-note')).display === 'none');
+      check(shown && gone, 'with reduced motion asked for, the page says the demo is motion until it starts');
+      await page.close();
+    }
+    {
+      // Served as any type, the program runs, and the toolchain says nothing to the visitor.
+      const page = await openPage('?tail=:', address, page => answerRequests(page, onlyFor('kelmorandite.wasm', request =>
+        request.respond({status: 200, contentType: 'application/octet-stream', body: wasm}))));
+      if (await waitFor(page, () => kelmorandite.pictures >= 1, 'the help screen with the .wasm as octet-stream')) {
+        await page.keyboard.press('Space');
+        await waitForPictures(page, 10);
+        await page.keyboard.press('F1');
+        if (await waitFor(page, () => kelmorandite.status !== null, 'the end with the .wasm as octet-stream')) {
+          const text = await panelText(page);
+          check(/status 0/.test(text) && !/wasm|streaming|instantiat/i.test(text),
+                'a .wasm served as octet-stream runs, and no loader message reaches the visitor', text.split('\n')[0]);
+        }
+      }
+      await page.close();
+    }
+  }
+
+  // The loading line from the first paint, then with the program's bytes as
+  // they arrive on a slow line (400 kbit/s).
+  {
+    let release = null;
+    const page = await openPage('', address, page => answerRequests(page, request => {
+      if (!request.url().endsWith('kelmorandite.wasm')) return false;
+      release = () => request.continue();
+      return true;
+    }));
+    const line = await page.evaluate(() => document.getElementById('progress').textContent);
+    check(/Loading Kelmorandite/.test(line), 'a loading line shows before the program has come', line);
+    if (release) release();
+    await waitFor(page, () => kelmorandite.pictures >= 1, 'the help screen after the held download');
+    await page.close();
+  }
+  {
+    const page = await openPage('', address, async page => {
+      const session = await page.createCDPSession();
+      await session.send('Network.enable');
+      await session.send('Network.emulateNetworkConditions',
+                         {offline: false, latency: 20, downloadThroughput: 400e3 / 8, uploadThroughput: 400e3 / 8});
+    });
+    const counted = await waitFor(page, () => /Loading Kelmorandite: [1-9]\d* (of \d+ )?KB/.test(
+      document.getElementById('progress').textContent) && !document.getElementById('loading').hidden,
+                                  'the loading line counting the program\'s bytes', 30000);
+    if (counted) check(true, 'on a slow line the loading line counts the program\'s bytes as they come');
+    await page.close();
+  }
+
+  // Installable, and offline after the first visit: the manifest, and the
+  // help screen from the site's copy with the server gone.
+  {
+    const manifest = JSON.parse(fs.readFileSync(path.join(site, 'manifest.webmanifest'), 'utf8'));
+    const sizes = manifest.icons.map(icon => icon.sizes).sort().join(' ');
+    check(manifest.name === 'Kelmorandite' && manifest.display === 'fullscreen' && manifest.orientation === 'landscape' &&
+          sizes === '192x192 512x512' && manifest.icons.every(icon => fs.existsSync(path.join(site, icon.src))),
+          'the manifest names the app, its icons 192 and 512, fullscreen and landscape');
+    const offlineSite = path.join(work, 'offline');
+    fs.cpSync(site, offlineSite, {recursive: true});
+    const {server: offlineServer, address: offlineAddress} = await serve(offlineSite);
+    const page = await openPage('', offlineAddress);
+    const copied = await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      for (let wait = 0; wait < 100 && !navigator.serviceWorker.controller; wait++) {
+        await new Promise(resolve => setTimeout(resolve, 50));
+      }
+      return navigator.serviceWorker.controller !== null;
+    });
+    offlineServer.kill();
+    await new Promise(resolve => offlineServer.once('exit', resolve));
+    await page.reload({waitUntil: 'load'});
+    const help = nativePicture('help', '', []);
+    if (await waitFor(page, () => kelmorandite.pictures >= 1, 'the help screen offline')) {
+      const shownHelp = await canvasPicture(page);
+      check(copied && samePicture(shownHelp, help), 'with the server gone, a reload shows the help screen from the site\'s copy');
+    }
+    await page.close();
+  }
+
+  // The replay hook's bad input: each gets one plain message, or its note.
   {
     const page = await openPage('?script=golden/malformed.script');
     if (await waitFor(page, () => kelmorandite.status !== null, 'the end of the malformed replay')) {
@@ -421,36 +751,60 @@ try {
     }
     await page.close();
   }
-  // A script that cannot be had says what failed: the fetch and its answer,
-  // or, for one that came, the runner's own word on its lines.
-  for (const [query, says, what] of [
-    ['?script=..', /line 1: expected a frame number/, 'a script at ".." is fetched and refused by its first line'],
-    ['?script=golden/missing.script', /cannot fetch the script golden\/missing\.script: 404 /,
-     'a script that is not there: the page says that the fetch failed, and its answer'],
+  for (const [what, query, expected] of [
+    ['from another site', `?script=${encodeURIComponent(brokenAddress + 'golden/x.script')}`, /must come from this site/],
+    ['in a data: address', `?script=${encodeURIComponent('data:text/plain,0 key space')}`, /must come from this site/],
+    ['that is not there', '?script=nothere.script', /^The replay script "nothere\.script" could not be fetched: the server answered 404/],
   ]) {
     const page = await openPage(query);
-    if (await waitFor(page, () => kelmorandite.status !== null, `the end of the replay of ${query}`)) {
+    if (await waitFor(page, () => kelmorandite.status !== null, `the refusal of a script ${what}`)) {
+      const result = await page.evaluate(() => ({status: kelmorandite.status, text: document.getElementById('message').innerText}));
+      check(result.status === 2 && expected.test(result.text) && result.text.split('\n').length === 1 && !/\/replay/.test(result.text),
+            `a replay script ${what} gets one plain message`, result.text);
+    }
+    await page.close();
+  }
+  {
+    // A script at ".." is what the server answers there, refused by its
+    // first line, and the file system is never in the way.
+    const page = await openPage('?script=..');
+    if (await waitFor(page, () => kelmorandite.status !== null, 'the end of the replay of ?script=..')) {
       const result = await page.evaluate(() => ({status: kelmorandite.status, errors: kelmorandite.errors.join('\n')}));
-      const fetched = query === '?script=..';
-      check(result.status === 2 && says.test(result.errors) && !/FS error/.test(result.errors) &&
-            (!fetched || !/cannot fetch/.test(result.errors)), what, result.errors);
+      check(result.status === 2 && /line 1: expected a frame number/.test(result.errors) && !/FS error/.test(result.errors),
+            'a script at ".." is fetched and refused by its first line', result.errors);
+    }
+    await page.close();
+  }
+  for (const [what, name] of [['named "tmp"', 'tmp'], ['named "dev"', 'dev'], ['with a byte-order mark', 'marked.script']]) {
+    const page = await openPage(`?script=golden/${name}&tail=:&frames=3`);
+    if (await waitFor(page, () => kelmorandite.status !== null, `the replay of a script ${what}`)) {
+      const result = await page.evaluate(() => ({status: kelmorandite.status, errors: kelmorandite.errors.join(' ')}));
+      check(result.status === 0, `a replay script ${what} runs`, `status ${result.status} ${result.errors}`);
+      checkQuiet(page, `the replay of a script ${what}`);
     }
     await page.close();
   }
   {
-    const page = await openPage('?colour=green');
-    await waitFor(page, () => kelmorandite.pictures >= 1, 'the help screen with an unknown parameter');
-    check(page.consoleLines.some(line => /"colour" is not one of/.test(line)),
-          'an unknown address parameter is ignored with a note in the console');
+    // Run again fetches the script afresh: a mended script runs.
+    fs.writeFileSync(path.join(served, 'golden', 'mended.script'), '0 key space\n5 mouse 1 2\n');
+    const page = await openPage('?script=golden/mended.script&tail=:&frames=3');
+    await waitFor(page, () => kelmorandite.status === 2, 'the refusal before the mend');
+    fs.writeFileSync(path.join(served, 'golden', 'mended.script'), '0 key space\n');
+    await page.click('#again');
+    await page.waitForNavigation({waitUntil: 'load'}).catch(() => {});
+    if (await waitFor(page, () => kelmorandite.status !== null, 'the replay after Run again')) {
+      check(await page.evaluate(() => kelmorandite.status) === 0, 'Run again fetches the replay script afresh');
+    }
     await page.close();
   }
-  {
-    const page = await openPage('', brokenAddress);
-    if (await waitFor(page, () => kelmorandite.status !== null, 'the failed load to be told')) {
-      const panel = await page.evaluate(() => document.getElementById('panel').innerText);
-      check(/could not be started/.test(panel), 'a failed load of the .wasm shows a plain message', panel.split('\n')[0]);
-      await shot(page, 'failed-load');
-    }
+  for (const [query, expected] of [
+    ['?colour=green', /"colour" is not one of/],
+    ['?script=', /"script" is empty; ignored/],
+    ['?frames=3&nomouse', /"frames" is for a replay.*ignored/],
+  ]) {
+    const page = await openPage(query);
+    await waitFor(page, () => kelmorandite.pictures >= 1, `the help screen with ${query}`);
+    check(page.consoleLines.some(line => expected.test(line)), `the address ${query} runs the program with a note in the console`);
     await page.close();
   }
 

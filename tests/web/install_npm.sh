@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The browser tools' one npm package, puppeteer-core, pinned by
+# package-lock.json and installed with npm ci (no browser download: it drives
+# Debian's chromium) into DIR, again only when the lock file changed.
+#   install_npm.sh DIR
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+npm_dir=$1
+mkdir -p "$npm_dir"
+if ! cmp -s "$here/package-lock.json" "$npm_dir/package-lock.json" || [ ! -d "$npm_dir/node_modules" ]; then
+  cp "$here/package.json" "$here/package-lock.json" "$npm_dir/"
+  (cd "$npm_dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+fi

@@ -1,0 +1,123 @@
+// The page's budgets, measured in Debian's chromium against the site served
+// as ./web.sh --serve serves it (tools/measure_page.sh starts this):
+//   node measure_page.mjs SITE NATIVE-REPLAY SERVE-SITE ROUNDS [NODE-REPLAY]
+// Prints one line a budget: the main thread's share of a core on the
+// unchanging help screen, the carpet's frame work against the native
+// runner's (and the browser build's runner under node, which has no
+// Asyncify, beside them), and the first picture from the start of the
+// navigation, the program's download included, on the loopback and on a
+// throttled line.
+import {spawn, execFileSync} from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import readline from 'node:readline';
+import puppeteer from 'puppeteer-core';
+
+const [site, nativeReplay, serveSite, roundsText, nodeReplay] = process.argv.slice(2);
+if (!serveSite) {
+  console.error('usage: node measure_page.mjs SITE NATIVE-REPLAY SERVE-SITE [ROUNDS]');
+  process.exit(2);
+}
+const rounds = Number(roundsText) || 5;
+const carpetFrames = 10000;
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kelmorandite-measure-'));
+const served = path.join(work, 'site');
+fs.cpSync(site, served, {recursive: true});
+fs.writeFileSync(path.join(served, 'carpet.script'), '0 key space\n');
+fs.writeFileSync(path.join(work, 'carpet.script'), '0 key space\n');
+
+const server = spawn('python3', [serveSite, served, '0'], {stdio: ['ignore', 'pipe', 'inherit']});
+const address = await new Promise((resolve, reject) => {
+  readline.createInterface({input: server.stdout}).once('line', resolve);
+  server.once('exit', status => reject(new Error(`the server ended with status ${status}`)));
+});
+const browser = await puppeteer.launch({
+  executablePath: process.env.KEL_CHROMIUM || '/usr/bin/chromium',
+  headless: 'new',
+  args: ['--headless=new', ...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-gpu',
+         '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
+         `--user-data-dir=${path.join(work, 'profile')}`],
+  defaultViewport: {width: 1280, height: 960, deviceScaleFactor: 1},
+});
+
+const range = values => `${Math.min(...values).toFixed(2)} to ${Math.max(...values).toFixed(2)}`;
+
+// A page of its own, in a context of its own: no offline copy, no cache.
+async function open(query, network = null) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const session = await page.createCDPSession();
+  await session.send('Network.enable');
+  await session.send('Network.setCacheDisabled', {cacheDisabled: true});
+  if (network) await session.send('Network.emulateNetworkConditions', {offline: false, ...network});
+  await page.goto(address + query, {waitUntil: 'load'});
+  return {page, session, close: () => context.close()};
+}
+
+async function firstPictureMs(network) {
+  const {page, close} = await open('', network);
+  await page.waitForFunction(() => kelmorandite.firstPictureAt !== null, {timeout: 60000, polling: 5});
+  const ms = await page.evaluate(() => kelmorandite.firstPictureAt);
+  await close();
+  return ms;
+}
+
+// A runner's whole run of the carpet, the best of three, in milliseconds.
+function bestRunMs(runner) {
+  let best = Infinity;
+  for (let run = 0; run < 3; run++) {
+    const start = process.hrtime.bigint();
+    execFileSync(runner, ['--tail', ':', '--frames', String(carpetFrames), '--script', path.join(work, 'carpet.script')]);
+    best = Math.min(best, Number(process.hrtime.bigint() - start) / 1e6);
+  }
+  return best;
+}
+
+try {
+  // The help screen waits for a key: the main thread's busy time over 5 s.
+  const shares = [];
+  for (let round = 0; round < rounds; round++) {
+    const {page, session, close} = await open('');
+    await page.waitForFunction(() => kelmorandite.pictures >= 1, {timeout: 20000});
+    await new Promise(resolve => setTimeout(resolve, 500));
+    await session.send('Performance.enable');
+    const busy = async () => (await session.send('Performance.getMetrics')).metrics
+      .find(metric => metric.name === 'TaskDuration').value;
+    const before = await busy(), start = performance.now();
+    await new Promise(resolve => setTimeout(resolve, 5000));
+    const after = await busy(), seconds = (performance.now() - start) / 1000;
+    shares.push((after - before) / seconds * 100);
+    await close();
+  }
+  console.log(`help screen, main thread: ${range(shares)} % of a core (${rounds} rounds of 5 s)`);
+
+  // The carpet's frame work, the page's against the native runner's best of three.
+  const ratios = [], browserUs = [], nativeUs = [], nodeRatios = [];
+  for (let round = 0; round < rounds; round++) {
+    const {page, close} = await open(`?script=carpet.script&tail=:&frames=${carpetFrames}`);
+    await page.waitForFunction(() => kelmorandite.frameWork !== null, {timeout: 120000, polling: 50});
+    const frameWork = await page.evaluate(() => kelmorandite.frameWork);
+    await close();
+    const nativeMs = bestRunMs(nativeReplay);
+    browserUs.push(frameWork.workMs / frameWork.pageCopies * 1000);
+    nativeUs.push(nativeMs / carpetFrames * 1000);
+    ratios.push(browserUs.at(-1) / nativeUs.at(-1));
+    if (nodeReplay) nodeRatios.push(bestRunMs(nodeReplay) / nativeMs);
+  }
+  console.log(`carpet frame work: ${range(browserUs)} µs in chromium, ${range(nativeUs)} µs native, ` +
+              `${range(ratios)} × (${rounds} rounds)`);
+  if (nodeReplay) console.log(`the same run by the runner under node, without Asyncify: ${range(nodeRatios)} × native`);
+
+  const local = [], throttled = [];
+  for (let round = 0; round < rounds; round++) local.push(await firstPictureMs(null));
+  // 9 Mbit/s down and up, 60 ms of latency.
+  const line = {latency: 60, downloadThroughput: 9e6 / 8, uploadThroughput: 9e6 / 8};
+  for (let round = 0; round < rounds; round++) throttled.push(await firstPictureMs(line));
+  console.log(`first picture from the navigation's start: ${range(local)} ms on the loopback, ` +
+              `${range(throttled)} ms at 9 Mbit/s and 60 ms`);
+} finally {
+  await browser.close();
+  server.kill();
+  fs.rmSync(work, {recursive: true, force: true});
+}
