@@ -308,7 +308,26 @@ TEST(WindowSettings, ComeFromTheEnvironmentWithWarningsForValuesThatCannotBeUsed
   EXPECT_EQ(defaults.frameRateHz, 60.0);
   EXPECT_TRUE(defaults.mousePresent);
   EXPECT_FALSE(defaults.recordFile);
+  EXPECT_EQ(defaults.scaling, platform::sdl::ScalingChoice::sharp);
+  EXPECT_FALSE(defaults.startFullscreen);
+  EXPECT_TRUE(defaults.restWhenMinimized);
+  EXPECT_FALSE(defaults.picturesFolder);
   EXPECT_TRUE(defaults.warnings.empty());
+
+  const auto chosen = read({{"KELMORANDITE_SCALING", "integer"}, {"KELMORANDITE_FULLSCREEN", "yes"},
+                            {"KELMORANDITE_REST", "off"}, {"KELMORANDITE_PICTURES", "/tmp/shots"},
+                            {"KELMORANDITE_VIDEOS", "/tmp/films"}});
+  EXPECT_EQ(chosen.scaling, platform::sdl::ScalingChoice::integer);
+  EXPECT_TRUE(chosen.startFullscreen);
+  EXPECT_FALSE(chosen.restWhenMinimized);
+  EXPECT_EQ(chosen.picturesFolder, "/tmp/shots");
+  EXPECT_EQ(chosen.videosFolder, "/tmp/films");
+  EXPECT_TRUE(chosen.warnings.empty());
+  for (const char* bad : {"Sharp", "smooth", "2"}) {
+    const auto settings = read({{"KELMORANDITE_SCALING", bad}});
+    EXPECT_EQ(settings.scaling, platform::sdl::ScalingChoice::sharp) << bad;
+    EXPECT_EQ(settings.warnings.size(), 1u) << bad;
+  }
 
   const auto set = read({{"KELMORANDITE_HZ", "0"}, {"KELMORANDITE_NO_MOUSE", "1"}, {"KELMORANDITE_RECORD", "run.txt"}});
   EXPECT_EQ(set.frameRateHz, 0.0);

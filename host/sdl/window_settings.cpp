@@ -48,6 +48,26 @@ WindowSettings SettingsFromEnvironment(const std::function<std::optional<std::st
   if (const auto debug = lookUp("KELMORANDITE_DEBUG"); debug && !debug->empty() && !SaysNo(*debug)) {
     settings.debug = true;
   }
+  if (const auto scaling = lookUp("KELMORANDITE_SCALING"); scaling && !scaling->empty()) {
+    if (const auto choice = ScalingChoiceNamed(*scaling)) {
+      settings.scaling = *choice;
+    } else {
+      settings.warnings.push_back("KELMORANDITE_SCALING=" + Escaped(*scaling) +
+                                  " is not sharp, integer or nearest; using sharp");
+    }
+  }
+  if (const auto fullscreen = lookUp("KELMORANDITE_FULLSCREEN"); fullscreen && !fullscreen->empty()) {
+    settings.startFullscreen = !SaysNo(*fullscreen);
+  }
+  if (const auto rest = lookUp("KELMORANDITE_REST"); rest && !rest->empty()) {
+    settings.restWhenMinimized = !SaysNo(*rest);
+  }
+  if (const auto pictures = lookUp("KELMORANDITE_PICTURES"); pictures && !pictures->empty()) {
+    settings.picturesFolder = *pictures;
+  }
+  if (const auto videos = lookUp("KELMORANDITE_VIDEOS"); videos && !videos->empty()) {
+    settings.videosFolder = *videos;
+  }
   return settings;
 }
 
