@@ -96,7 +96,9 @@ void BM_PresentPageCopy(benchmark::State& state) {
   platform::CountingMouseDriver mouse;
   const platform::StopSignals stopSignals;
   platform::sdl::NoPumpTicker noTicker;
-  auto window = std::make_unique<platform::sdl::SdlBackend>(0.0, mouse, stopSignals, noTicker);
+  platform::sdl::WindowSettings unpaced;
+  unpaced.frameRateHz = 0;
+  auto window = std::make_unique<platform::sdl::SdlBackend>(unpaced, mouse, stopSignals, noTicker);
   SDL_SetWindowSize(window->Window(), static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   SDL_PumpEvents();
   auto machine = std::make_unique<platform::Machine>(*window, mouse, "");

@@ -25,6 +25,7 @@ void CountingMouseDriver::Interrupt33(MouseRegisters& registers) {
       registers.bx = kButtonCount;
       motionX_ = 0;
       motionY_ = 0;
+      wasReset_ = true;
       break;
     case 0x03:  // buttons in BX; the pointer position in CX, DX is not tracked
       registers.bx = buttons_;

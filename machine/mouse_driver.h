@@ -32,6 +32,8 @@ class CountingMouseDriver : public MouseDriver {
 
   void AddMotion(long long dxMickeys, long long dyMickeys);
   void SetButtons(int buttons) { buttons_ = static_cast<std::int16_t>(buttons & 7); }
+  // Whether the program has reset the driver: from then on it reads the mouse.
+  bool WasReset() const { return wasReset_; }
 
   void Interrupt33(MouseRegisters& registers) override;
 
@@ -39,6 +41,7 @@ class CountingMouseDriver : public MouseDriver {
   std::int16_t buttons_ = 0;
   std::int16_t motionX_ = 0;
   std::int16_t motionY_ = 0;
+  bool wasReset_ = false;
 };
 
 }  // namespace platform

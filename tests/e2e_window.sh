@@ -199,8 +199,9 @@ wait_for() {
 start_viewer full
 help=$(wait_for 5 is_help) || fail "the help screen did not show"
 pass "the help screen shows (light grey text on black)"
-title_has "click to take the mouse" || fail "before the mouse is taken the title does not say how: $(xdotool getwindowname "$window")"
-pass "the title says how to take the mouse: $(xdotool getwindowname "$window")"
+title_has "click to take the mouse" &&
+  fail "on the help screen, where a click gives the mouse to nothing, the title says to click: $(xdotool getwindowname "$window")"
+pass "the help screen's title does not ask for a click: $(xdotool getwindowname "$window")"
 
 xdotool key space
 key_time=$SECONDS
@@ -218,6 +219,8 @@ pass "the intro runs (about $intro_seconds s) and the viewer comes"
 is_carpet() { is_viewer "$1" && [ "$(object_pixels "$1")" -gt 20000 ]; }
 carpet=$(wait_for 3 is_carpet) || fail "the viewer does not show the carpet ($(object_pixels "$viewer_shot") white pixels)"
 pass "the viewer shows the carpet ($(object_pixels "$carpet") white pixels in the view)"
+title_has "click to take the mouse" || fail "before the mouse is taken the title does not say how: $(xdotool getwindowname "$window")"
+pass "the title says how to take the mouse: $(xdotool getwindowname "$window")"
 
 # Xvfb's OpenGL is emulated on the processor: the window paints without it and
 # keeps none of its driver's threads.
@@ -425,7 +428,7 @@ record_a_video() {  # record_a_video NAME: the viewer, Ctrl+F12, until the title
   wait_title 3 "recording kelmorandite-" || fail "($1) the video did not start"
 }
 record_a_video killed
-video=$(xdotool getwindowname "$window" | grep -o 'kelmorandite-[0-9]*\.mp4')
+video=$(xdotool getwindowname "$window" | grep -o 'kelmorandite-[0-9]*\.mp4' | head -1)
 sleep 1
 kill -KILL "$viewer_pid"
 wait "$viewer_pid" 2>/dev/null

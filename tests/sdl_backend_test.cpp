@@ -37,7 +37,8 @@ class WindowBackend : public testing::Test {
  protected:
   void SetUp() override {
     UseDummyVideo();
-    window = std::make_unique<SdlBackend>(0.0, mouse, stopSignals, noTicker);
+    settings.frameRateHz = 0;
+    window = std::make_unique<SdlBackend>(settings, mouse, stopSignals, noTicker);
     machine = std::make_unique<platform::Machine>(*window, mouse, "");
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
@@ -110,6 +111,7 @@ class WindowBackend : public testing::Test {
     return keys;
   }
 
+  platform::sdl::WindowSettings settings;
   platform::StopSignals stopSignals;
   platform::CountingMouseDriver mouse;
   platform::sdl::NoPumpTicker noTicker;
@@ -388,7 +390,7 @@ TEST(WindowBackendOpening, WithoutAVideoDeviceFailsNamingTheCallAndTheReason) {
   const platform::StopSignals stopSignals;
   platform::sdl::NoPumpTicker noTicker;
   try {
-    SdlBackend window(60.0, mouse, stopSignals, noTicker);
+    SdlBackend window(platform::sdl::WindowSettings{}, mouse, stopSignals, noTicker);
     FAIL() << "a window opened";
   } catch (const platform::sdl::SdlError& error) {
     const std::string message = error.what();

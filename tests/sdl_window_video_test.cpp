@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -62,16 +61,19 @@ class WindowVideoTest : public testing::Test {
     return colours;
   }
 
-  std::ostringstream log_;
+  static bool Started(const std::string& message) { return message.rfind("video started: ", 0) == 0; }
+
   fs::path before_;
   fs::path folder_;
 };
 
 TEST_F(WindowVideoTest, EachFrameShowsThePictureOnTheScreenWhenItBegan) {
-  WindowVideo video(log_);
+  WindowVideo video;
   const Clock::time_point start = Clock::now();
   const auto at = [&](int ms) { return start + std::chrono::milliseconds(ms); };
-  ASSERT_EQ(video.Start({640, 480}, Flat(1), start), "");
+  const std::string started = video.Start({640, 480}, Flat(1), start);
+  ASSERT_TRUE(Started(started)) << started;
+  EXPECT_NE(started.find((folder_ / "kelmorandite-0001.mp4").string()), std::string::npos) << started;
   EXPECT_EQ(video.Status(), "recording kelmorandite-0001.mp4");
   video.Show(Flat(2), at(110));  // frames 0 to 6 have begun: blue
   video.Show(Flat(4), at(112));  // green never saw a frame begin
@@ -89,37 +91,37 @@ TEST_F(WindowVideoTest, EachFrameShowsThePictureOnTheScreenWhenItBegan) {
   std::vector<int> expected(7, 1);
   expected.resize(31, 4);
   EXPECT_EQ(DecodedColours("kelmorandite-0001.mp4", 640, 480), expected);
-  EXPECT_NE(log_.str().find("kelmorandite-0001.mp4"), std::string::npos) << log_.str();
 }
 
 // However far the encoder falls behind, a frame is in the file or counted.
 TEST_F(WindowVideoTest, EveryFrameIsInTheVideoOrCountedAsLost) {
-  WindowVideo video(log_);
+  WindowVideo video;
   const Clock::time_point start = Clock::now();
   constexpr int kFrames = 1500;
-  ASSERT_EQ(video.Start({640, 480}, Flat(0), start), "");
+  ASSERT_TRUE(Started(video.Start({640, 480}, Flat(0), start)));
   for (int frame = 1; frame < kFrames; ++frame) {
     video.Show(Flat(static_cast<std::uint8_t>(frame % 16)), start + std::chrono::microseconds(frame * 16667 - 8000));
   }
   const std::string status = video.Status();
+  const std::string told = video.Tick(start + std::chrono::microseconds(kFrames * 16667 - 9000));
   const std::string saved = video.Stop(start + std::chrono::microseconds(kFrames * 16667 - 8000));
   const testing_support::VideoFacts facts = testing_support::ProbeVideo("kelmorandite-0001.mp4");
   long long lost = 0;
   const std::size_t comma = saved.find(", ");
   if (comma != std::string::npos) lost = std::stoll(saved.substr(comma + 2));
   EXPECT_EQ(facts.frames + lost, kFrames) << saved;
-  if (lost > 0) {
-    EXPECT_NE(log_.str().find(std::to_string(lost) + " frames lost"), std::string::npos) << log_.str();
-    EXPECT_NE(status.find("frames lost"), std::string::npos) << "the title says so while recording: " << status;
+  EXPECT_NE(saved.find("video saved "), std::string::npos) << saved;
+  if (status.find("frames lost") != std::string::npos) {
+    EXPECT_NE(told.find("frames lost"), std::string::npos) << "frames lost while recording are told then: " << told;
   }
 }
 
 TEST_F(WindowVideoTest, TakesTheNextNewNameWhenCompleteAndNeverWritesThroughALink) {
   { std::ofstream("kelmorandite-0001.mp4") << "someone's file"; }
   fs::create_symlink(folder_ / "elsewhere.mp4", "kelmorandite-0002.mp4");
-  WindowVideo video(log_);
+  WindowVideo video;
   const Clock::time_point start = Clock::now();
-  ASSERT_EQ(video.Start({640, 480}, Flat(9), start), "");
+  ASSERT_TRUE(Started(video.Start({640, 480}, Flat(9), start)));
   EXPECT_EQ(video.Status(), "recording kelmorandite-0003.mp4");
   // A window killed now must leave nothing under the name.
   EXPECT_FALSE(fs::exists(fs::symlink_status("kelmorandite-0003.mp4"))) << "the name is taken before the video ends";
@@ -132,18 +134,17 @@ TEST_F(WindowVideoTest, TakesTheNextNewNameWhenCompleteAndNeverWritesThroughALin
 
 TEST_F(WindowVideoTest, AFolderThatTakesNoFileIsToldAndNothingRecords) {
   fs::remove(folder_);  // the current folder is gone
-  WindowVideo video(log_);
+  WindowVideo video;
   const std::string message = video.Start({640, 480}, Flat(9), Clock::now());
   EXPECT_EQ(message.rfind("video not started: ", 0), 0u) << message;
   EXPECT_FALSE(video.Recording());
-  EXPECT_NE(log_.str().find("video not started"), std::string::npos) << log_.str();
   EXPECT_EQ(video.Tick(Clock::now()), "");
 }
 
 TEST_F(WindowVideoTest, LeftRecordingIsFinishedSoThatItPlays) {
   {
-    WindowVideo video(log_);
-    ASSERT_EQ(video.Start({640, 480}, Flat(14), Clock::now() - std::chrono::milliseconds(200)), "");
+    WindowVideo video;
+    ASSERT_TRUE(Started(video.Start({640, 480}, Flat(14), Clock::now() - std::chrono::milliseconds(200))));
   }
   EXPECT_GE(testing_support::ProbeVideo("kelmorandite-0001.mp4").frames, 12);
   std::vector<std::string> names;
@@ -156,16 +157,16 @@ TEST_F(WindowVideoTest, LeftRecordingIsFinishedSoThatItPlays) {
 TEST_F(WindowVideoTest, VideoAfterVideoKeepsTheWindowNearItsSizeAfterTheFirst) {
   if (!testing_support::kMemoryFiguresAreTheProgramsOwn)
     GTEST_SKIP() << "the address sanitizer's own memory hides the window's";
-  WindowVideo video(log_);
+  WindowVideo video;
   const Clock::time_point start = Clock::now();
   long afterFirstKib = 0;
   for (int made = 1; made <= 15; ++made) {
     const Clock::time_point begins = start + std::chrono::seconds(2 * made);
-    ASSERT_EQ(video.Start({1280, 960}, Flat(static_cast<std::uint8_t>(made % 16)), begins), "");
+    ASSERT_TRUE(Started(video.Start({1280, 960}, Flat(static_cast<std::uint8_t>(made % 16)), begins)));
     for (int ms = 100; ms <= 1000; ms += 100) {
       video.Show(Flat(static_cast<std::uint8_t>((made + ms / 100) % 16)), begins + std::chrono::milliseconds(ms));
     }
-    ASSERT_NE(video.Stop(begins + std::chrono::seconds(1)).find("saved"), std::string::npos) << log_.str();
+    ASSERT_NE(video.Stop(begins + std::chrono::seconds(1)).find("saved"), std::string::npos);
     if (made == 1) afterFirstKib = testing_support::ProcessMemoryKb("VmRSS");
     if (made == 5 || made == 15) {
       EXPECT_LT(testing_support::ProcessMemoryKb("VmRSS") - afterFirstKib, 10 * 1024)

@@ -30,7 +30,7 @@ std::string SavedFiles::TakeScreenshot(const PictureRect& shown, const ScreenPic
                        error)) {
     return "screenshot not saved: " + error;
   }
-  return "saved " + WhereIs(file);
+  return "screenshot saved " + WhereIs(file);
 }
 
 // The video is of the picture as shown: at its size when that is a video's

@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <optional>
-#include <ostream>
 #include <string>
 
 #include "host/picture_geometry.h"
@@ -17,13 +16,10 @@ class SavedFiles {
  public:
   using Clock = WindowVideo::Clock;
 
-  // Messages for standard error go to `log`.
-  explicit SavedFiles(std::ostream& log) : video_(log) {}
-
-  // The picture as shown on `shown`; the title's message.
+  // The picture as shown on `shown`; the window's message: where it went, or why not.
   std::string TakeScreenshot(const PictureRect& shown, const ScreenPicture& picture);
   // Starts a video of the picture as shown, or stops the one recording; the
-  // title's message, or empty. `shownAt`: when the picture came, if one has.
+  // window's message. `shownAt`: when the picture came, if one has.
   std::string ToggleVideo(const PictureRect& shown, const ScreenPicture& picture,
                           std::optional<Clock::time_point> shownAt, Clock::time_point now);
 

@@ -13,6 +13,10 @@ namespace {
 // Ctrl+C and the title again.
 constexpr int kWaitSliceMs = 100;
 
+constexpr const char* kClickToTakeTheMouse = "click to take the mouse";
+constexpr const char* kMouseTaken = "mouse taken: Ctrl+F10 releases the mouse";
+constexpr const char* kFullscreenHint = "fullscreen: Alt+Enter leaves it, Ctrl+F10 gives back the mouse";
+
 // Vsync helps only when the screen refreshes at a whole multiple of the pace.
 bool VsyncFits(double frameRateHz) {
   SDL_DisplayMode mode{};
@@ -23,22 +27,27 @@ bool VsyncFits(double frameRateHz) {
 
 }  // namespace
 
-SdlBackend::SdlBackend(double frameRateHz, CountingMouseDriver& mouse, const StopSignals& stopSignals, PumpHold& ticker,
-                       std::span<const WindowIcon> icons)
+SdlBackend::SdlBackend(const WindowSettings& settings, CountingMouseDriver& mouse, const StopSignals& stopSignals,
+                       PumpHold& ticker, std::span<const WindowIcon> icons)
     : probed_(ProbeRenderer()),
       frame_(kTitle, icons),
       title_(frame_.Get()),
+      messages_(std::cerr),
       mouse_(frame_.Get(), mouse),
-      saved_(std::cerr),
-      presenter_(frame_.Get(), probed_, VsyncFits(frameRateHz),
+      programMouse_(mouse),
+      presenter_(frame_.Get(), probed_, VsyncFits(settings.frameRateHz),
                  [this](const std::string& message) { ShowMessage(message); }),
-      pacer_(frameRateHz),
+      pacer_(settings.frameRateHz),
+      restWhenMinimized_(settings.restWhenMinimized),
       stopSignals_(stopSignals),
       ticker_(ticker) {
   SDL_StartTextInput();
 }
 
-SdlBackend::~SdlBackend() { SDL_StopTextInput(); }
+SdlBackend::~SdlBackend() {
+  if (saved_.Video().Recording()) messages_.Say(saved_.Video().Stop(ProgramNow()), Clock::now());
+  SDL_StopTextInput();
+}
 
 // ---------------------------------------------------------------- events
 
@@ -46,7 +55,7 @@ void SdlBackend::Pump(Machine& machine) {
   CheckInterrupt();
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) HandleEvent(machine, event);
-  UpdateTitle();
+  UpdateMessages();
 }
 
 void SdlBackend::WaitForKey(Machine& machine) {
@@ -56,7 +65,7 @@ void SdlBackend::WaitForKey(Machine& machine) {
   const HeldTicks held(ticker_);
   for (;;) {
     CheckInterrupt();
-    UpdateTitle();
+    UpdateMessages();
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, kWaitSliceMs) == 0) continue;
     HandleEvent(machine, event);
@@ -81,7 +90,7 @@ void SdlBackend::HoldEndScreen(Machine& machine) {
   SDL_FlushEvents(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP);
   for (;;) {
     if (stopSignals_.Raised() != 0) break;
-    UpdateTitle();
+    UpdateMessages();
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, kWaitSliceMs) == 0) continue;
     if (event.type == SDL_QUIT || event.type == SDL_MOUSEBUTTONDOWN) break;
@@ -111,7 +120,7 @@ void SdlBackend::HandleEvent(Machine& machine, const SDL_Event& event) {
       break;
     case SDL_MOUSEBUTTONDOWN:
       // The click that takes the mouse is the window's, not the program's.
-      if (mouse_.Button(event.button, true)) SetCapture(true);
+      if (mouse_.Button(event.button, true)) TakeMouse();
       break;
     case SDL_MOUSEBUTTONUP:
       mouse_.Button(event.button, false);
@@ -134,17 +143,27 @@ void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
   switch (event.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       mouse_.SetFocused(true);
-      if (frame_.Fullscreen()) SetCapture(true);
+      if (frame_.Fullscreen()) TakeMouse();
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       mouse_.SetFocused(false);
-      SetCapture(false);
+      GiveMouseBack();
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+      Rest(true);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SHOWN:
+      Rest(false);
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       frame_.FollowRealSize();
       presenter_.Repaint(/*wholeWindow=*/true);
       break;
     case SDL_WINDOWEVENT_EXPOSED:
+      Rest(false);
       presenter_.Repaint(/*wholeWindow=*/true);
       break;
     default:
@@ -164,7 +183,7 @@ void SdlBackend::Run(WindowCommand command) {
       ToggleVideo();
       break;
     case WindowCommand::ReleaseMouse:
-      SetCapture(false);
+      GiveMouseBack();
       break;
     case WindowCommand::None:
       break;
@@ -173,8 +192,29 @@ void SdlBackend::Run(WindowCommand command) {
 
 // ---------------------------------------------------------------- the window's own keys
 
-void SdlBackend::SetCapture(bool on) {
-  if (mouse_.Set(on)) UpdateTitle();
+bool SdlBackend::SetCapture(bool on) {
+  if (!mouse_.Set(on)) return false;
+  UpdateTitle();
+  return true;
+}
+
+void SdlBackend::TakeMouse() {
+  if (SetCapture(true)) ShowMessage(frame_.Fullscreen() ? kFullscreenHint : kMouseTaken);
+}
+
+// The hint to click comes back only where a click gives the mouse to a
+// program that reads it: not before the program has reset its driver (the
+// help screen), and never without a driver (KELMORANDITE_NO_MOUSE).
+void SdlBackend::GiveMouseBack() {
+  if (!SetCapture(false)) return;
+  ShowMessage(programMouse_.WasReset() ? std::string("mouse given back: ") + kClickToTakeTheMouse
+                                       : std::string("mouse given back"));
+}
+
+void SdlBackend::HintTheMouse() {
+  if (mouseHinted_ || !programMouse_.WasReset()) return;
+  mouseHinted_ = true;
+  if (!mouse_.Captured()) ShowMessage(kClickToTakeTheMouse);
 }
 
 void SdlBackend::ToggleFullscreen() {
@@ -182,22 +222,37 @@ void SdlBackend::ToggleFullscreen() {
     ShowMessage("fullscreen failed: " + *failure);
     return;
   }
-  if (frame_.Fullscreen()) SetCapture(true);
+  if (frame_.Fullscreen()) {
+    SetCapture(true);
+    ShowMessage(kFullscreenHint);
+  }
   frame_.FollowRealSize();
   presenter_.Repaint();
 }
 
+// Minimized or hidden, the window draws nothing and the program's clock
+// stands (unless KELMORANDITE_REST=0): the program waits at its next picture
+// and, once the window is back, goes on where it stopped.
+void SdlBackend::Rest(bool resting) {
+  if (!resting) {
+    restClock_.Start(Clock::now());
+  } else if (restWhenMinimized_) {
+    restClock_.Stop(Clock::now());
+  }
+}
+
 void SdlBackend::ToggleVideo() {
-  const Clock::time_point now = Clock::now();
+  const Clock::time_point now = ProgramNow();
   const std::string message =
       saved_.ToggleVideo(presenter_.ShownRect(), presenter_.Shown(),
                          presenter_.HasShown() ? std::optional<Clock::time_point>(shownAt_) : std::nullopt, now);
-  if (!message.empty()) ShowMessage(message);
-  UpdateTitle();
+  ShowMessage(message);
 }
 
+// Said from anywhere, a paint included: the picture takes the line at the
+// next UpdateMessages.
 void SdlBackend::ShowMessage(const std::string& message) {
-  title_.Say(message, Clock::now());
+  messages_.Say(message, Clock::now());
   UpdateTitle();
 }
 
@@ -207,14 +262,18 @@ WindowTitle::State SdlBackend::TitleState() const {
                             holding_,
                             mouse_.Captured(),
                             frame_.Fullscreen(),
-                            mouse_.EverCaptured()};
+                            programMouse_.WasReset()};
 }
 
 void SdlBackend::UpdateTitle() {
-  const Clock::time_point now = Clock::now();
-  const std::string videoMessage = saved_.Video().Tick(now);
-  if (!videoMessage.empty()) title_.Say(videoMessage, now);
-  title_.Update(TitleState(), now);
+  messages_.Say(saved_.Video().Tick(ProgramNow()), Clock::now());
+  title_.Update(TitleState(), messages_.Current(Clock::now()));
+}
+
+void SdlBackend::UpdateMessages() {
+  HintTheMouse();
+  UpdateTitle();
+  presenter_.ShowMessage(messages_.Current(Clock::now()));
 }
 
 // ---------------------------------------------------------------- presentation
@@ -229,6 +288,7 @@ void SdlBackend::ScreenChanged(Machine& machine) { Present(machine); }
 // as the display shows it.
 void SdlBackend::Present(Machine& machine) {
   WaitForTick(machine);
+  RestWhileHidden(machine);
   Show(ScreenOf(machine.display, scratch_), machine.display.Palette());
 }
 
@@ -237,15 +297,16 @@ void SdlBackend::Present(Machine& machine) {
 // otherwise it wakes once, at the tick. A caught F1 cuts the wait short: its
 // handler runs at the next boundary.
 void SdlBackend::WaitForTick(Machine& machine) {
-  const Clock::time_point showAt = pacer_.ShowAt(Clock::now());
-  if (Clock::now() >= showAt) {
+  const Clock::time_point showAt = pacer_.ShowAt(ProgramNow());
+  if (ProgramNow() >= showAt) {
     Pump(machine);
     return;
   }
-  const HeldTicks held(ticker_, showAt);
+  const HeldTicks held(ticker_, Clock::now() + (showAt - ProgramNow()));
   for (;;) {
-    if (machine.TrapPending()) return;
-    const Clock::duration left = showAt - Clock::now();
+    // A window minimized meanwhile rests before it shows the picture.
+    if (machine.TrapPending() || Resting()) return;
+    const Clock::duration left = showAt - ProgramNow();
     if (left <= Clock::duration::zero()) return;
     // The queue waits in whole milliseconds: rounded up, the picture comes
     // less than one late, and the pacer's schedule does not drift by it.
@@ -260,8 +321,23 @@ void SdlBackend::WaitForTick(Machine& machine) {
   }
 }
 
+// Asleep on the event queue, the ticker held, with a look at Ctrl+C and the
+// video's encoder at each slice: a caught F1 ends the rest, as its handler
+// runs at the next boundary.
+void SdlBackend::RestWhileHidden(Machine& machine) {
+  if (!Resting()) return;
+  const HeldTicks held(ticker_);
+  while (Resting() && !machine.TrapPending()) {
+    CheckInterrupt();
+    UpdateTitle();
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, kWaitSliceMs) != 0) HandleEvent(machine, event);
+  }
+}
+
 void SdlBackend::Show(const ScreenPicture& picture, const std::array<Rgb, 16>& palette) {
-  const Clock::time_point now = Clock::now();
+  const Clock::time_point now = ProgramNow();
+  presenter_.ShowMessage(messages_.Current(Clock::now()));
   presenter_.Paint(picture, palette);
   shownAt_ = now;
   saved_.Video().Show(presenter_.Shown(), shownAt_);

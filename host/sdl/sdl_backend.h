@@ -13,11 +13,14 @@
 #include "host/sdl/key_translation.h"
 #include "host/sdl/pump_ticker.h"
 #include "host/sdl/renderer_probe.h"
+#include "host/sdl/rest_clock.h"
 #include "host/sdl/saved_files.h"
 #include "host/sdl/sdl_handles.h"
 #include "host/sdl/window_frame.h"
+#include "host/sdl/window_messages.h"
 #include "host/sdl/window_mouse.h"
 #include "host/sdl/window_presenter.h"
+#include "host/sdl/window_settings.h"
 #include "host/sdl/window_title.h"
 #include "host/stop_signals.h"
 #include "machine/backend.h"
@@ -30,14 +33,15 @@ namespace platform::sdl {
 class SdlBackend final : public Backend {
  public:
   static constexpr const char* kTitle = WindowTitle::kName;
-  static constexpr std::chrono::seconds kTitleMessageTime = WindowTitle::kMessageTime;
+  static constexpr std::chrono::seconds kMessageTime = WindowMessages::kMessageTime;
 
   // Opens the window (throws SdlError when it cannot), with `icons` for the
-  // desktop to show. The mouse is fed from the window; `stopSignals` are
-  // looked at by every pump; `ticker` is held while the window waits and
-  // looks at the events itself.
-  SdlBackend(double frameRateHz, CountingMouseDriver& mouse, const StopSignals& stopSignals, PumpHold& ticker,
-             std::span<const WindowIcon> icons = {});
+  // desktop to show, paced and resting as `settings` say. The mouse is fed
+  // from the window; `stopSignals` are looked at by every pump; `ticker` is
+  // held while the window waits and looks at the events itself.
+  SdlBackend(const WindowSettings& settings, CountingMouseDriver& mouse, const StopSignals& stopSignals,
+             PumpHold& ticker, std::span<const WindowIcon> icons = {});
+  // Finishes a video still running, saying where it went.
   ~SdlBackend() override;
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
@@ -60,12 +64,17 @@ class SdlBackend final : public Backend {
   bool MouseCaptured() const { return mouse_.Captured(); }
   bool Fullscreen() const { return frame_.Fullscreen(); }
   std::uint64_t PresentCount() const { return presenter_.PresentCount(); }
-  std::string Title() const { return title_.Text(TitleState()); }
+  std::string Title() const { return WindowTitle::Text(TitleState(), messages_.Current(Clock::now())); }
+  // The line over the picture, or empty.
+  const std::string& MessageOnPicture() const { return presenter_.Message(); }
+  // The window is minimized or hidden, and the program's clock stands.
+  bool Resting() const { return restClock_.Stopped(); }
   SDL_Window* Window() const { return frame_.Get(); }
   bool PaintsOnTheProcessor() const { return presenter_.PaintsOnTheProcessor(); }
   // The picture last brought to the window.
   const ScreenPicture& ShownPicture() const { return presenter_.Shown(); }
-  // Puts a message in the title for a few seconds.
+  // A message for the user: on standard error at once, in the title and on
+  // the picture for a few seconds.
   void ShowMessage(const std::string& message);
   bool RecordsVideo() const { return saved_.Video().Recording(); }
 
@@ -76,15 +85,23 @@ class SdlBackend final : public Backend {
   void HandleKeyDown(Machine& machine, const SDL_KeyboardEvent& event);
   void HandleWindowEvent(const SDL_WindowEvent& event);
   void Run(WindowCommand command);
-  void SetCapture(bool on);
+  bool SetCapture(bool on);
+  void TakeMouse();
+  void GiveMouseBack();
+  void HintTheMouse();
   void ToggleFullscreen();
   void ToggleVideo();
   WindowTitle::State TitleState() const;
   void UpdateTitle();
+  // The title, the mouse's hint and the line on the picture, as they are now.
+  void UpdateMessages();
   void CheckInterrupt();
+  Clock::time_point ProgramNow() const { return restClock_.Now(Clock::now()); }
+  void Rest(bool resting);
 
   void Present(Machine& machine);
   void WaitForTick(Machine& machine);
+  void RestWhileHidden(Machine& machine);
   // A new picture on the screen, in these colours.
   void Show(const ScreenPicture& picture, const std::array<Rgb, 16>& palette);
 
@@ -93,17 +110,22 @@ class SdlBackend final : public Backend {
   VideoSubsystem video_;
   WindowFrame frame_;
   WindowTitle title_;
+  WindowMessages messages_;
   WindowMouse mouse_;
+  const CountingMouseDriver& programMouse_;
   SavedFiles saved_;
   // Last of the parts: what keeps its picture from the window goes to the
   // title, which wants the others whole.
   WindowPresenter presenter_;
   FramePacer pacer_;
+  RestClock restClock_;  // the pacer's and the video's
+  const bool restWhenMinimized_;
   const StopSignals& stopSignals_;
   PumpHold& ticker_;
 
   ScreenPicture scratch_{};
-  bool holding_ = false;  // the ended program's text screen stays up
+  bool holding_ = false;      // the ended program's text screen stays up
+  bool mouseHinted_ = false;  // "click to take the mouse" said once the program reads the mouse
   Clock::time_point shownAt_{};
 };
 

@@ -14,7 +14,7 @@ namespace platform::sdl {
 SdlSession::SdlSession(const WindowSettings& settings, std::string commandLine, std::span<const WindowIcon> icons,
                        std::vector<std::reference_wrapper<MachineObserver>> observers)
     : recordingFile_(OpenRecording(settings)),
-      window_(settings.frameRateHz, mouse_, stopSignals_, ticker_, icons),
+      window_(settings, mouse_, stopSignals_, ticker_, icons),
       recorder_(recordingFile_.IsOpen()
                     ? std::optional<InputRecorder>(std::in_place, recording_, [this] { RecordingLost(); })
                     : std::nullopt),
@@ -49,13 +49,10 @@ void SdlSession::SayWhereTheRecordingGrows() const {
             << ", which becomes " << Escaped(recordingFile_.Path()) << " when the session ends" << std::endl;
 }
 
-// Said at once, in the title and in the terminal, while the user can still
-// act; the run goes on, and ends with a status that says an output was lost.
-void SdlSession::RecordingLost() {
-  const std::string message = "the recording is lost: " + recordingFile_.Failure();
-  std::cerr << "kelmorandite: " << message << std::endl;
-  window_.ShowMessage(message);
-}
+// Said at once, on the picture, in the title and in the terminal, while the
+// user can still act; the run goes on, and ends with a status that says an
+// output was lost.
+void SdlSession::RecordingLost() { window_.ShowMessage("the recording is lost: " + recordingFile_.Failure()); }
 
 // The recorder first, so that what it writes is in before any other watcher
 // looks.

@@ -30,7 +30,6 @@ WindowMouse::~WindowMouse() {
 bool WindowMouse::Set(bool captured) {
   if (!capture_.Set(captured)) return false;
   if (captured) {
-    everCaptured_ = true;
     relativeMode_ = SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
     if (!relativeMode_) {
       // No relative mode on this video driver: keep the pointer in the window

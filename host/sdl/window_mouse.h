@@ -18,7 +18,6 @@ class WindowMouse {
   WindowMouse& operator=(const WindowMouse&) = delete;
 
   bool Captured() const { return capture_.Captured(); }
-  bool EverCaptured() const { return everCaptured_; }
   bool Focused() const { return focused_; }
   // Takes the mouse or gives it back; false when it already was so.
   bool Set(bool captured);
@@ -32,7 +31,6 @@ class WindowMouse {
   SDL_Window* window_;
   MouseCapture capture_;
   bool focused_ = false;
-  bool everCaptured_ = false;
   bool relativeMode_ = false;  // SDL's relative mode took; else a grab stands in
 };
 

@@ -98,12 +98,25 @@ PictureRect WindowPresenter::ShownRect() const {
 
 void WindowPresenter::Repaint(bool wholeWindow) {
   if (wholeWindow) sendWholeSurface_ = true;
+  PaintShown();
+  ++presentCount_;
+}
+
+void WindowPresenter::ShowMessage(const std::string& text) {
+  const bool bandWasUp = !overlay_.Text().empty();
+  if (!overlay_.Set(text)) return;
+  // What the band that goes covered is the picture's again: painted whole,
+  // once, where the rest of the time only what changed is painted.
+  if (bandWasUp && !renderer_) painter_.Forget();
+  PaintShown();
+}
+
+void WindowPresenter::PaintShown() {
   if (renderer_) {
     PaintWithRenderer();
   } else {
     PaintOnSurface(shown_);
   }
-  ++presentCount_;
 }
 
 void WindowPresenter::PaintWithRenderer() {
@@ -121,6 +134,7 @@ void WindowPresenter::PaintWithRenderer() {
     const PictureRect rect = ShownRect();
     const SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
     if (SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target) != 0) ThrowSdlError("SDL_RenderCopy");
+    overlay_.PaintWithRenderer(renderer_.get(), rect);
   }
   SDL_RenderPresent(renderer_.get());
 }
@@ -163,13 +177,17 @@ void WindowPresenter::PaintOnSurface(const ScreenPicture& picture) {
     paintedHeight_ = surface->h;
     sendWholeSurface_ = true;
   }
-  PictureRect changed;
+  PictureRect sent;  // in the window's pixels
   if (haveShown_ && rect.width > 0 && rect.height > 0) {
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) ThrowSdlError("SDL_LockSurface");
     auto* const origin = static_cast<std::uint8_t*>(surface->pixels) +
                          static_cast<std::ptrdiff_t>(rect.y) * surface->pitch + static_cast<std::ptrdiff_t>(rect.x) * 4;
-    changed = painter_.PaintChanges(picture, shown_, ColoursFor(shownPalette_, surface->format), origin, surface->pitch,
-                                    rect.width, rect.height);
+    const PictureRect changed = painter_.PaintChanges(picture, shown_, ColoursFor(shownPalette_, surface->format),
+                                                      origin, surface->pitch, rect.width, rect.height);
+    if (changed.width > 0 && changed.height > 0) {
+      sent = PictureRect{rect.x + changed.x, rect.y + changed.y, changed.width, changed.height};
+    }
+    sent = overlay_.PaintOnSurface(surface, rect, sent);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   } else {
     keepUnpainted();
@@ -177,9 +195,9 @@ void WindowPresenter::PaintOnSurface(const ScreenPicture& picture) {
   if (sendWholeSurface_) {
     if (SDL_UpdateWindowSurface(window_) != 0) ThrowSdlError("SDL_UpdateWindowSurface");
     sendWholeSurface_ = false;
-  } else if (changed.width > 0 && changed.height > 0) {
-    const SDL_Rect sent{rect.x + changed.x, rect.y + changed.y, changed.width, changed.height};
-    if (SDL_UpdateWindowSurfaceRects(window_, &sent, 1) != 0) ThrowSdlError("SDL_UpdateWindowSurfaceRects");
+  } else if (sent.width > 0 && sent.height > 0) {
+    const SDL_Rect area{sent.x, sent.y, sent.width, sent.height};
+    if (SDL_UpdateWindowSurfaceRects(window_, &area, 1) != 0) ThrowSdlError("SDL_UpdateWindowSurfaceRects");
   }
 }
 

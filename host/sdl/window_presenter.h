@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/picture_geometry.h"
+#include "host/sdl/message_overlay.h"
 #include "host/sdl/picture_painter.h"
 #include "host/sdl/renderer_probe.h"
 #include "host/sdl/sdl_handles.h"
@@ -31,6 +32,10 @@ class WindowPresenter {
   // The picture shown, again: the window was exposed or changed its size
   // (`wholeWindow`), or its layout changed.
   void Repaint(bool wholeWindow = false);
+  // The message over the picture (empty: none), shown at once. The picture
+  // itself, and so Shown(), never holds it.
+  void ShowMessage(const std::string& text);
+  const std::string& Message() const { return overlay_.Text(); }
 
   // Where the picture is in the window, in its pixels.
   PictureRect ShownRect() const;
@@ -45,6 +50,7 @@ class WindowPresenter {
  private:
   void ChooseRenderer(RendererKind probed, Uint32 flags);
   void PrepareSurface();
+  void PaintShown();
   void PaintWithRenderer();
   void PaintOnSurface(const ScreenPicture& picture);
   void OutputSize(int& width, int& height) const;
@@ -53,6 +59,7 @@ class WindowPresenter {
   Complaint complain_;
   RendererPtr renderer_;
   TexturePtr texture_;
+  MessageOverlay overlay_;  // holds a texture of the renderer's
   PicturePainter painter_;
   ScreenPicture shown_{};
   std::array<Rgb, 16> shownPalette_ = kDefaultPalette;

@@ -45,14 +45,13 @@ std::string WindowVideo::Start(platform::video::VideoSize size, const ScreenPict
   }
   if (!video_) {
     if (allTaken) error = "kelmorandite-0001.mp4 to -9999.mp4 all exist";
-    log_ << "kelmorandite: video not started: " << error << '\n';
     return "video not started: " + error;
   }
   held_ = shown;
   firstFrameAt_ = firstFrameAt;
   framesHanded_ = 0;
-  log_ << "kelmorandite: recording " << WhereIs(file_) << '\n';
-  return {};
+  lostTold_ = 0;
+  return "video started: " + WhereIs(file_) + "; Ctrl+F12 ends it";
 }
 
 std::string WindowVideo::Stop(Clock::time_point now) {
@@ -64,13 +63,8 @@ std::string WindowVideo::Stop(Clock::time_point now) {
   const bool finished = video_->Finish(error);
   video_.reset();
   ReturnTheEncodersMemory();
-  if (!finished) {
-    log_ << "kelmorandite: video lost: " << error << '\n';
-    return "video lost: " + error;
-  }
-  const std::string message = "saved " + WhereIs(file_) + lost;
-  log_ << "kelmorandite: video " << message << '\n';
-  return message;
+  if (!finished) return "video lost: " + error;
+  return "video saved " + WhereIs(file_) + lost;
 }
 
 void WindowVideo::Show(const ScreenPicture& picture, Clock::time_point now) {
@@ -84,11 +78,10 @@ std::string WindowVideo::Tick(Clock::time_point now) {
   if (const auto failure = video_->Failure()) {
     video_.reset();
     ReturnTheEncodersMemory();
-    log_ << "kelmorandite: video lost: " << *failure << '\n';
     return "video lost: " + *failure;
   }
   HandOn(now);
-  return {};
+  return NewlyLost(now);
 }
 
 // Every frame begun by now and not yet handed on shows the picture held
@@ -105,6 +98,16 @@ std::string WindowVideo::Lost() const {
   const std::int64_t lost = video_ ? video_->FramesLost() : 0;
   if (lost == 0) return {};
   return ", " + std::to_string(lost) + (lost == 1 ? " frame" : " frames") + " lost: the encoder fell behind";
+}
+
+// Frames lost while recording are told as they are lost, though not more
+// often than the messages can be read.
+std::string WindowVideo::NewlyLost(Clock::time_point now) {
+  const std::int64_t lost = video_->FramesLost();
+  if (lost == lostTold_ || (lostTold_ > 0 && now < lostToldAt_ + kLostMessageInterval)) return {};
+  lostTold_ = lost;
+  lostToldAt_ = now;
+  return Status();
 }
 
 std::string WindowVideo::Status() const {

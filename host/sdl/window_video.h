@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <ostream>
 #include <string>
 
 #include "host/video/background_video.h"
@@ -24,9 +23,9 @@ class WindowVideo {
  public:
   using Clock = std::chrono::steady_clock;
   static constexpr int kLastNumber = 9999;
+  static constexpr std::chrono::seconds kLostMessageInterval{3};
 
-  // Messages for standard error go to `log`.
-  explicit WindowVideo(std::ostream& log) : log_(log) {}
+  WindowVideo() = default;
   // Finishes a recording still going: the file plays.
   ~WindowVideo();
   WindowVideo(const WindowVideo&) = delete;
@@ -35,15 +34,16 @@ class WindowVideo {
   bool Recording() const { return video_ != nullptr; }
 
   // Starts a video of `size` whose first frame is `shown`; the frames begin
-  // at `firstFrameAt`. Returns the message for the window's title.
+  // at `firstFrameAt`. Returns the window's message: where it goes, or why not.
   std::string Start(platform::video::VideoSize size, const ScreenPicture& shown, Clock::time_point firstFrameAt);
-  // Ends the video with the frames begun by `now`; the title's message.
+  // Ends the video with the frames begun by `now`; the window's message.
   std::string Stop(Clock::time_point now);
 
   // A new picture is on the screen from `now` on.
   void Show(const ScreenPicture& picture, Clock::time_point now);
   // Hands on the frames begun by `now`, and stops a video whose encoder has
-  // failed; the title's message then, else empty.
+  // failed; the window's message then, or when frames were lost since the
+  // last such message (at most one in kLostMessageInterval), else empty.
   std::string Tick(Clock::time_point now);
 
   // The title's lasting text while recording: the file and any lost frames.
@@ -52,13 +52,15 @@ class WindowVideo {
  private:
   void HandOn(Clock::time_point now);
   std::string Lost() const;
+  std::string NewlyLost(Clock::time_point now);
 
-  std::ostream& log_;
   std::unique_ptr<platform::video::BackgroundVideo> video_;
   std::string file_;
   ScreenPicture held_{};
   Clock::time_point firstFrameAt_{};
   std::int64_t framesHanded_ = 0;
+  std::int64_t lostTold_ = 0;
+  Clock::time_point lostToldAt_{};
 };
 
 }  // namespace platform::sdl
