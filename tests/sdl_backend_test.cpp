@@ -8,12 +8,19 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
 
+#include "host/sdl/message_band.h"
+#include "host/sdl/picture_fit.h"
 #include "host/sdl/renderer_probe.h"
 #include "host/sdl/sdl_backend.h"
 #include "host/sdl/sdl_error.h"
@@ -30,6 +37,43 @@
 namespace {
 
 using platform::sdl::SdlBackend;
+using namespace std::chrono_literals;
+
+// What the window writes to standard error while it lives.
+class CapturedStandardError {
+ public:
+  CapturedStandardError() : before_(std::cerr.rdbuf(text_.rdbuf())) {}
+  ~CapturedStandardError() { std::cerr.rdbuf(before_); }
+  CapturedStandardError(const CapturedStandardError&) = delete;
+  CapturedStandardError& operator=(const CapturedStandardError&) = delete;
+  std::string Text() const { return text_.str(); }
+
+ private:
+  std::ostringstream text_;
+  std::streambuf* before_;
+};
+
+// The current folder is a new one for as long as this lives.
+class InFolderOfItsOwn {
+ public:
+  explicit InFolderOfItsOwn(const std::string& name)
+      : before_(std::filesystem::current_path()),
+        folder_(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()))) {
+    std::filesystem::create_directories(folder_);
+    std::filesystem::current_path(folder_);
+  }
+  ~InFolderOfItsOwn() {
+    std::filesystem::current_path(before_);
+    std::filesystem::remove_all(folder_);
+  }
+  InFolderOfItsOwn(const InFolderOfItsOwn&) = delete;
+  InFolderOfItsOwn& operator=(const InFolderOfItsOwn&) = delete;
+  std::string Path(const std::string& file) const { return (std::filesystem::current_path() / file).string(); }
+
+ private:
+  std::filesystem::path before_;
+  std::filesystem::path folder_;
+};
 
 void UseDummyVideo() { SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE); }
 
@@ -38,6 +82,12 @@ class WindowBackend : public testing::Test {
   void SetUp() override {
     UseDummyVideo();
     settings.frameRateHz = 0;
+    Open();
+  }
+  void Open() {
+    machine.reset();
+    window.reset();
+    UseDummyVideo();  // the last window's end forgot the hints
     window = std::make_unique<SdlBackend>(settings, mouse, stopSignals, noTicker);
     machine = std::make_unique<platform::Machine>(*window, mouse, "");
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -366,6 +416,165 @@ TEST_F(WindowBackend, ShowsPageCopiesOntoTheDisplayedPageDisplayChangesAndKeyWai
   Type("k");
   window->WaitForKey(*machine);  // nothing new on the screen: nothing to show
   EXPECT_FALSE(shown());
+}
+
+// Every message goes one way: one line on standard error, and for a few
+// seconds the title and a band over the window's picture, which the picture
+// itself (and so a screenshot) never holds.
+TEST_F(WindowBackend, AScreenshotIsSaidOnStandardErrorInTheTitleAndOverThePictureButNotInIt) {
+  const InFolderOfItsOwn folder("kel-messages");
+  platform::Display& display = machine->display;
+  display.SetGraphicsMode();
+  display.SetLogicalWindow({0, 0}, {639, 349});
+  display.Box({0, 0}, {639, 349}, 4);
+  display.CopyPage(0, 0);
+  const CapturedStandardError log;
+  KeyDown(SDLK_F12);
+  window->Pump(*machine);
+  const std::string said = "screenshot saved " + folder.Path("kelmorandite-0001.png");
+  EXPECT_EQ(log.Text(), "kelmorandite: " + said + "\n");
+  EXPECT_EQ(window->Title(), "Kelmorandite - " + said);
+  EXPECT_EQ(window->MessageOnPicture(), said);
+
+  SDL_Surface* surface = SDL_GetWindowSurface(window->Window());
+  ASSERT_NE(surface, nullptr);
+  ASSERT_EQ(surface->format->BytesPerPixel, 4);
+  const platform::sdl::MessageBand band =
+      platform::sdl::LayOutMessage(said, platform::sdl::FitPicture(surface->w, surface->h));
+  const auto pixel = [&](int x, int y) {
+    Uint32 value = 0;
+    std::memcpy(&value, static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4, sizeof value);
+    return value;
+  };
+  const Uint32 ink = SDL_MapRGB(surface->format, 232, 232, 232);
+  const Uint32 red = SDL_MapRGB(surface->format, 0xAA, 0, 0);
+  int inkPixels = 0;
+  for (int y = band.rect.y; y < band.rect.y + band.rect.height; ++y) {
+    for (int x = band.rect.x; x < band.rect.x + band.rect.width; ++x) inkPixels += pixel(x, y) == ink ? 1 : 0;
+  }
+  EXPECT_GT(inkPixels, 100);
+  EXPECT_EQ(pixel(band.rect.x + band.rect.width / 2, 479), red) << "the box's bottom row stays in sight";
+
+  display.SetPixel({320, 345}, 14);  // under the band, in the picture
+  display.CopyPage(0, 0);
+  EXPECT_EQ(window->ShownPicture(), platform::RenderScreen(display));
+  platform::IndexedPicture shot;
+  std::string error;
+  ASSERT_TRUE(platform::ReadIndexedPng("kelmorandite-0001.png", shot, error)) << error;
+  for (const std::uint8_t index : shot.pixels) ASSERT_TRUE(index == 0 || index == 4) << int{index};
+  for (int y = band.rect.y; y < band.rect.y + band.rect.height; ++y) {
+    for (int x = band.rect.x; x < band.rect.x + band.rect.width; ++x) {
+      ASSERT_NE(pixel(x, y), SDL_MapRGB(surface->format, 0xFF, 0xFF, 0x55)) << "the band stays over the picture";
+    }
+  }
+}
+
+// The hint to click comes only where a click gives the mouse to a program
+// that reads it: not on the help screen, before the program resets its
+// driver; once it has, the hint comes, and again each time the mouse is
+// given back.
+TEST_F(WindowBackend, TheHintToClickComesOnceTheProgramReadsTheMouseAndAgainWhenItIsGivenBack) {
+  const CapturedStandardError log;
+  window->Pump(*machine);
+  EXPECT_EQ(window->Title(), "Kelmorandite");
+  EXPECT_EQ(window->MessageOnPicture(), "");
+  Click(SDL_BUTTON_LEFT);
+  window->Pump(*machine);
+  EXPECT_EQ(window->MessageOnPicture(), "mouse taken: Ctrl+F10 releases the mouse");
+  KeyDown(SDLK_F10, KMOD_LCTRL);
+  window->Pump(*machine);
+  EXPECT_EQ(window->Title(), "Kelmorandite - mouse given back");
+
+  platform::MouseRegisters reset;  // function 0: the program's mouse check
+  mouse.Interrupt33(reset);
+  window->Pump(*machine);
+  window->Pump(*machine);
+  EXPECT_EQ(window->MessageOnPicture(), "click to take the mouse");
+  Click(SDL_BUTTON_LEFT);
+  window->Pump(*machine);
+  KeyDown(SDLK_F10, KMOD_LCTRL);
+  window->Pump(*machine);
+  EXPECT_EQ(window->MessageOnPicture(), "mouse given back: click to take the mouse");
+  Click(SDL_BUTTON_LEFT);
+  Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));  // Alt+Tab
+  window->Pump(*machine);
+  EXPECT_EQ(window->Title(), "Kelmorandite - mouse given back: click to take the mouse");
+  EXPECT_EQ(log.Text(),
+            "kelmorandite: mouse taken: Ctrl+F10 releases the mouse\n"
+            "kelmorandite: mouse given back\n"
+            "kelmorandite: click to take the mouse\n"
+            "kelmorandite: mouse taken: Ctrl+F10 releases the mouse\n"
+            "kelmorandite: mouse given back: click to take the mouse\n"
+            "kelmorandite: mouse taken: Ctrl+F10 releases the mouse\n"
+            "kelmorandite: mouse given back: click to take the mouse\n");
+}
+
+TEST_F(WindowBackend, FullscreenSaysHowToLeaveIt) {
+  const CapturedStandardError log;
+  KeyDown(SDLK_RETURN, KMOD_LALT);
+  window->Pump(*machine);
+  EXPECT_EQ(window->MessageOnPicture(), "fullscreen: Alt+Enter leaves it, Ctrl+F10 gives back the mouse");
+  EXPECT_EQ(log.Text(), "kelmorandite: fullscreen: Alt+Enter leaves it, Ctrl+F10 gives back the mouse\n");
+}
+
+// Minimized or hidden, the window shows nothing: the program waits at its
+// next picture until the window is back, and the close button or Ctrl+C
+// still end the run meanwhile.
+TEST_F(WindowBackend, MinimizedItHoldsTheNextPictureUntilTheWindowIsBack) {
+  platform::Display& display = machine->display;
+  display.SetGraphicsMode();
+  for (const Uint8 hidden : {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_HIDDEN}) {
+    Push(WindowEvent(hidden));
+    // A poll stops at the mark SDL left where a wait ended: the event comes
+    // with the next pump.
+    window->Pump(*machine);
+    window->Pump(*machine);
+    ASSERT_TRUE(window->Resting());
+    const std::uint64_t before = window->PresentCount();
+    std::atomic<bool> shownWhileAway{false};
+    std::thread desktop([&] {
+      std::this_thread::sleep_for(100ms);
+      shownWhileAway = window->PresentCount() != before;
+      SDL_Event back =
+          WindowEvent(hidden == SDL_WINDOWEVENT_MINIMIZED ? SDL_WINDOWEVENT_RESTORED : SDL_WINDOWEVENT_SHOWN);
+      SDL_PushEvent(&back);
+    });
+    display.CopyPage(0, 0);
+    desktop.join();
+    EXPECT_FALSE(shownWhileAway);
+    EXPECT_FALSE(window->Resting());
+    EXPECT_EQ(window->PresentCount(), before + 1);
+  }
+
+  Push(WindowEvent(SDL_WINDOWEVENT_MINIMIZED));
+  window->Pump(*machine);
+  window->Pump(*machine);
+  ASSERT_TRUE(window->Resting());
+  std::thread closer([] {
+    std::this_thread::sleep_for(50ms);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  });
+  try {
+    display.CopyPage(0, 0);
+    ADD_FAILURE() << "the close button did not end the rest";
+  } catch (const platform::RunEnd& end) {
+    EXPECT_EQ(end.cause, platform::StopCause::WindowClosed);
+  }
+  closer.join();
+}
+
+TEST_F(WindowBackend, WithRestOffAMinimizedWindowGoesOnDrawing) {
+  settings.restWhenMinimized = false;
+  Open();
+  machine->display.SetGraphicsMode();
+  Push(WindowEvent(SDL_WINDOWEVENT_MINIMIZED));
+  window->Pump(*machine);
+  EXPECT_FALSE(window->Resting());
+  const std::uint64_t before = window->PresentCount();
+  machine->display.CopyPage(0, 0);
+  EXPECT_EQ(window->PresentCount(), before + 1);
 }
 
 // The renderer is asked about in a child, so that this process starts no

@@ -17,6 +17,7 @@
 #include "host/sdl/picture_fit.h"
 #include "host/sdl/picture_painter.h"
 #include "host/sdl/pump_ticker.h"
+#include "host/sdl/rest_clock.h"
 #include "host/sdl/terminal_text.h"
 #include "host/sdl/window_settings.h"
 #include "machine/display.h"
@@ -262,6 +263,32 @@ TEST(FramePacer, ShowsAtTicksOfItsOwnClockAndStartsAfreshWhenLate) {
   EXPECT_EQ(pacer.ShowAt(start + 501ms), start + 520ms);
 }
 
+// Minimized, the window stops the program's clock, and the pacer paces by
+// it: the schedule goes on where it stopped, one picture a tick, none made up
+// for the time away and none skipped.
+TEST(FramePacer, GoesOnWhereItStoppedAfterARest) {
+  using namespace std::chrono_literals;
+  FramePacer pacer(50.0);  // 20 ms a tick
+  platform::sdl::RestClock clock;
+  const FramePacer::Clock::time_point start{1s};
+  EXPECT_EQ(pacer.ShowAt(clock.Now(start)), start);
+  EXPECT_EQ(pacer.ShowAt(clock.Now(start + 3ms)), start + 20ms);
+  EXPECT_TRUE(clock.Stop(start + 12ms));  // minimized while the picture waits for its tick
+  EXPECT_FALSE(clock.Stop(start + 2s));   // hidden as well: the rest began at 12 ms
+  EXPECT_EQ(clock.Now(start + 5s), start + 12ms);
+  EXPECT_TRUE(clock.Start(start + 10s + 12ms));  // back after 10 s
+  EXPECT_FALSE(clock.Start(start + 11s));
+  EXPECT_EQ(clock.Now(start + 10s + 15ms), start + 15ms);
+  // The pictures after it come at the ticks of the schedule as it was.
+  EXPECT_EQ(pacer.ShowAt(clock.Now(start + 10s + 21ms)), start + 40ms);
+  EXPECT_EQ(pacer.ShowAt(clock.Now(start + 10s + 41ms)), start + 60ms);
+  EXPECT_EQ(pacer.ShowAt(clock.Now(start + 10s + 61ms)), start + 80ms);
+  // A second rest adds to the first.
+  clock.Stop(start + 10s + 70ms);
+  clock.Start(start + 12s + 70ms);
+  EXPECT_EQ(clock.Now(start + 12s + 75ms), start + 75ms);
+}
+
 TEST(FramePacer, ARateOfZeroShowsEveryPictureAtOnce) {
   FramePacer pacer(0.0);
   EXPECT_FALSE(pacer.Paced());
@@ -314,8 +341,10 @@ TEST(WindowSettings, ComeFromTheEnvironmentWithWarningsForValuesThatCannotBeUsed
   EXPECT_FALSE(defaults.picturesFolder);
   EXPECT_TRUE(defaults.warnings.empty());
 
-  const auto chosen = read({{"KELMORANDITE_SCALING", "integer"}, {"KELMORANDITE_FULLSCREEN", "yes"},
-                            {"KELMORANDITE_REST", "off"}, {"KELMORANDITE_PICTURES", "/tmp/shots"},
+  const auto chosen = read({{"KELMORANDITE_SCALING", "integer"},
+                            {"KELMORANDITE_FULLSCREEN", "yes"},
+                            {"KELMORANDITE_REST", "off"},
+                            {"KELMORANDITE_PICTURES", "/tmp/shots"},
                             {"KELMORANDITE_VIDEOS", "/tmp/films"}});
   EXPECT_EQ(chosen.scaling, platform::sdl::ScalingChoice::integer);
   EXPECT_TRUE(chosen.startFullscreen);
