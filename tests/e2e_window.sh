@@ -109,6 +109,17 @@ start_viewer() {
   fit_picture
 }
 
+# viewer_recorded NAME SCRIPT: the viewer with ":", its session recorded in
+# SCRIPT, led on from the help screen until the viewer shows.
+viewer_recorded() {
+  export KELMORANDITE_RECORD=$2
+  start_viewer "$1" ":"
+  unset KELMORANDITE_RECORD
+  wait_for 5 is_help >/dev/null || fail "($1) the help screen did not show"
+  xdotool key space
+  wait_for 3 is_viewer >/dev/null || fail "($1) the viewer did not come"
+}
+
 # stop_viewer NAME EXPECTED_STATUS SECONDS: the viewer must end by itself.
 stop_viewer() {
   local name=$1 expected=$2 seconds=$3 status
@@ -300,12 +311,7 @@ if command -v ffprobe >/dev/null 2>&1; then
     read -r size rate duration <<<"$facts"
     [ "$size" = "$2" ] && [ "$rate" = "60/1" ] && awk -v d="$duration" -v lo="$3" -v hi="$4" 'BEGIN {exit !(d >= lo && d <= hi)}'
   }
-  export KELMORANDITE_RECORD="$work/session.script"
-  start_viewer video ":"
-  unset KELMORANDITE_RECORD
-  wait_for 5 is_help >/dev/null || fail "(video) the help screen did not show"
-  xdotool key space
-  wait_for 3 is_viewer >/dev/null || fail "(video) the viewer did not come"
+  viewer_recorded video "$work/session.script"
   xdotool key ctrl+F12
   wait_title 3 "recording kelmorandite-0001.mp4" ||
     fail "(video) the title does not say that it records: $(xdotool getwindowname "$window")"
@@ -418,12 +424,7 @@ pass "with standard input, output or error closed, the recording holds nothing b
 # that the session can still be found; the next window writing the same
 # names removes what the killed one left.
 record_a_video() {  # record_a_video NAME: the viewer, Ctrl+F12, until the title says it records
-  export KELMORANDITE_RECORD="$work/killed.script"
-  start_viewer "$1" ":"
-  unset KELMORANDITE_RECORD
-  wait_for 5 is_help >/dev/null || fail "($1) the help screen did not show"
-  xdotool key space
-  wait_for 3 is_viewer >/dev/null || fail "($1) the viewer did not come"
+  viewer_recorded "$1" "$work/killed.script"
   xdotool key ctrl+F12
   wait_title 3 "recording kelmorandite-" || fail "($1) the video did not start"
 }
@@ -635,5 +636,112 @@ xdotool key space
 wait_for 5 frame_whole >/dev/null || fail "(desktop) the viewer did not come, its frame box whole, in the ${window_w}x${window_h} window"
 xdotool key F1
 stop_viewer desktop 0 3
+
+# ================================================================ messages on the picture; the rest when minimized
+# Under the desktop above. In fullscreen a screenshot is said on the picture
+# (a dark band in the rows under the frame box, which the viewer leaves
+# black) and on standard error, never in the screenshot; the hint to click
+# comes back after Ctrl+F10. Minimized, the viewer takes no processor time,
+# and the session recorded across the minimize replays to the picture the
+# window showed after it.
+band_colour="#181820" ink_colour="#E8E8E8"
+# band_pixels FILE: pixels of the band's colours in the picture's bottom text
+# row (rows 336 to 349) of a shot of the root window.
+band_pixels() {
+  local position left top crop
+  position=$(xdotool getwindowgeometry "$window" | awk '/Position/ {print $2}')
+  left=${position%,*} top=${position#*,}
+  crop=$(crop_of 0 336 640 14)
+  IFS='x+' read -r crop_w crop_h crop_x crop_y <<<"$crop"
+  crop="${crop_w}x${crop_h}+$((crop_x + left))+$((crop_y + top))"
+  echo $(($(count "$1" "$band_colour" "$crop") + $(count "$1" "$ink_colour" "$crop")))
+}
+root_shot() {  # a file of its own each time: it is called in a subshell
+  local file
+  file=$(mktemp -p "$work" root-XXXXXX.png) && import -window root "png:$file" 2>/dev/null && echo "$file"
+}
+wait_band() {  # wait_band SECONDS shown|gone: prints the shot
+  local deadline=$((SECONDS + $1)) file
+  while [ $SECONDS -le "$deadline" ]; do
+    file=$(root_shot) || continue
+    if [ "$2" = shown ]; then [ "$(band_pixels "$file")" -gt 500 ] && { echo "$file"; return 0; }; fi
+    if [ "$2" = gone ]; then [ "$(band_pixels "$file")" -eq 0 ] && { echo "$file"; return 0; }; fi
+    sleep 0.2
+  done
+  return 1
+}
+said() { grep -q -- "^kelmorandite: $1" "$work/messages.err"; }
+viewer_recorded messages "$work/rest.script"
+xdotool key alt+Return
+for _ in $(seq 30); do
+  fit_picture
+  [ "${window_w}x${window_h}" = 2560x1440 ] && break
+  sleep 0.1
+done
+[ "${window_w}x${window_h}" = 2560x1440 ] || fail "(messages) fullscreen is ${window_w}x${window_h}, not the screen's 2560x1440"
+said "fullscreen: Alt+Enter leaves it" || fail "(messages) fullscreen does not say how to leave it: $(cat "$work/messages.err")"
+wait_band 5 gone >/dev/null || fail "(messages) the fullscreen hint stays on the picture"
+xdotool key F12
+shown=$(wait_band 2 shown) || fail "(messages) the screenshot is not said on the picture in fullscreen"
+for _ in $(seq 20); do said "screenshot saved " && break; sleep 0.1; done
+saved_shot=$(sed -n 's/^kelmorandite: screenshot saved //p' "$work/messages.err")
+[ -s "$saved_shot" ] || fail "(messages) standard error does not name the screenshot: $(cat "$work/messages.err")"
+[ "$(grep -c '^kelmorandite: screenshot saved ' "$work/messages.err")" -eq 1 ] || fail "(messages) the screenshot is said more than once"
+[ "$(count "$saved_shot" "$band_colour")" -eq 0 ] && [ "$(count "$saved_shot" "$ink_colour")" -eq 0 ] ||
+  fail "(messages) the band is in the screenshot $saved_shot"
+wait_band 5 gone >/dev/null || fail "(messages) the screenshot's message stays on the picture"
+pass "in fullscreen F12 is said on the picture ($(band_pixels "$shown") band pixels, gone after 3 s) and on standard error: $(basename "$saved_shot")"
+
+xdotool key ctrl+F10
+wait_title 2 "click to take the mouse" ||
+  fail "(messages) after Ctrl+F10 the title does not say to click: $(xdotool getwindowname "$window")"
+wait_band 2 shown >/dev/null || fail "(messages) after Ctrl+F10 nothing is said on the picture"
+said "mouse given back: click to take the mouse" || fail "(messages) Ctrl+F10 is not said on standard error"
+pass "after Ctrl+F10 the hint to click is back: $(xdotool getwindowname "$window")"
+xdotool key alt+Return
+sleep 0.5
+
+# Turned by a drag, then minimized: no drawing and next to no processor time.
+fit_picture
+xdotool mousemove --window "$window" $((window_w / 2)) $((window_h / 2))
+xdotool click 1
+sleep 0.3
+xdotool mousedown 1
+for _ in $(seq 8); do xdotool mousemove_relative -- 40 15; sleep 0.03; done
+xdotool mouseup 1
+ticks_over() {  # ticks_over SECONDS: the viewer's utime + stime in clock ticks over that time
+  local before
+  before=$(awk '{print $14 + $15}' "/proc/$viewer_pid/stat")
+  sleep "$1"
+  echo $(($(awk '{print $14 + $15}' "/proc/$viewer_pid/stat") - before))
+}
+shown_ticks=$(ticks_over 2)
+xdotool windowminimize --sync "$window"
+xprop -id "$window" WM_STATE 2>/dev/null | grep -q Iconic || fail "(rest) openbox did not minimize the window"
+sleep 0.5
+rest_ticks=$(ticks_over 2)
+# 2 % of a core (4 ticks in 2 s at 100 ticks a second), half of what the
+# window costs drawing at 1280 x 960; resting takes none.
+[ "$rest_ticks" -le $(($(getconf CLK_TCK) / 25)) ] || fail "(rest) minimized, the viewer took $rest_ticks clock ticks in 2 s (drawing: $shown_ticks)"
+pass "minimized, the viewer takes $rest_ticks clock ticks in 2 s (shown and drawing: $shown_ticks)"
+
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowmap --sync "$window"
+sleep 0.5
+xdotool key plus  # the sphere: without motion it holds still, picture after picture
+wait_for 3 is_sphere >/dev/null || fail "(rest) the viewer did not go on after the minimize"
+xdotool key F12
+for _ in $(seq 20); do [ "$(grep -c '^kelmorandite: screenshot saved ' "$work/messages.err")" -eq 2 ] && break; sleep 0.1; done
+after_rest=$(sed -n 's/^kelmorandite: screenshot saved //p' "$work/messages.err" | tail -1)
+[ -s "$after_rest" ] && [ "$after_rest" != "$saved_shot" ] || fail "(rest) no screenshot after the minimize"
+kill -TERM "$viewer_pid"
+stop_viewer messages 143 5
+replay="$(dirname "$viewer")/kelmorandite-replay"
+"$replay" --tail : --script "$work/rest.script" --shot "end:$work/rest-replay.png" >/dev/null 2>"$work/rest-replay.err"
+status=$?
+[ "$status" -eq 143 ] || fail "(rest) the recording replays to status $status, not the session's 143: $(cat "$work/rest-replay.err")"
+convert "$after_rest" -sample 640x350\! "$work/rest-window.png"
+difference=$(compare -metric AE "$work/rest-window.png" "$work/rest-replay.png" null: 2>&1)
+[ "$difference" = 0 ] || fail "(rest) the replay's last picture differs from the window's in $difference pixels"
+pass "the session recorded across the minimize replays to the window's picture, pixel for pixel, and status 143"
 
 echo "PASS: the viewer in a real X server"
