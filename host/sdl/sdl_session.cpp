@@ -16,7 +16,9 @@ SdlSession::SdlSession(const WindowSettings& settings, std::string commandLine, 
     : recordingFile_(OpenRecording(settings)),
       window_(settings.frameRateHz, mouse_, stopSignals_, ticker_, icons),
       recorder_(recordingFile_.IsOpen()
-                    ? std::optional<InputRecorder>(std::in_place, recording_, [this] { RecordingLost(); })
+                    ? std::optional<InputRecorder>(
+                          std::in_place, [this](std::string_view lines) { return WriteRecording(lines); }, "the window",
+                          [this] { RecordingLost(); })
                     : std::nullopt),
       recordingMouse_(recorder_ ? std::optional<RecordingMouseDriver>(std::in_place, DriverOf(settings), *recorder_)
                                 : std::nullopt),
@@ -47,6 +49,14 @@ void SdlSession::SayWhereTheRecordingGrows() const {
   if (recordingFile_.TemporaryPath().empty()) return;
   std::cerr << "kelmorandite: recording the session in " << Escaped(WhereIs(recordingFile_.TemporaryPath()))
             << ", which becomes " << Escaped(recordingFile_.Path()) << " when the session ends" << std::endl;
+}
+
+// Each line goes out whole, at once: a window killed meanwhile leaves every
+// line before it in the hidden file.
+bool SdlSession::WriteRecording(std::string_view lines) {
+  recording_.write(lines.data(), static_cast<std::streamsize>(lines.size()));
+  recording_.flush();
+  return static_cast<bool>(recording_);
 }
 
 // Said at once, in the title and in the terminal, while the user can still

@@ -9,11 +9,12 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "host/input_recorder.h"
 #include "host/output_file.h"
 #include "host/output_file_stream.h"
-#include "host/sdl/input_recorder.h"
 #include "host/sdl/pump_ticker.h"
 #include "host/sdl/sdl_backend.h"
 #include "host/sdl/window_settings.h"
@@ -60,6 +61,7 @@ class SdlSession {
  private:
   OutputFile OpenRecording(const WindowSettings& settings) const;
   void RecordingLost();
+  bool WriteRecording(std::string_view lines);
   void SayWhereTheRecordingGrows() const;
   std::vector<std::reference_wrapper<MachineObserver>> Watchers(
       std::vector<std::reference_wrapper<MachineObserver>> observers);

@@ -1,12 +1,12 @@
-#include "host/sdl/input_recorder.h"
+#include "host/input_recorder.h"
 
 #include <array>
 #include <string_view>
 
-#include "host/headless/script.h"
+#include "host/session_ends.h"
 #include "machine/pc_keys.h"
 
-namespace platform::sdl {
+namespace platform {
 namespace {
 
 struct Modified {
@@ -53,51 +53,48 @@ std::optional<std::string> ScriptKeyName(const KeyStroke& stroke) {
 }
 
 void InputRecorder::WriteHeader(const std::string& commandLine, bool mousePresent) {
-  script_ << "# Kelmorandite input, recorded in the window. Replay it with\n"
-          << "#   kelmorandite-replay --script FILE";
-  if (!mousePresent) script_ << " --no-mouse";
-  if (!commandLine.empty()) script_ << " --tail TEXT";
-  script_ << '\n';
+  std::string header = "# Kelmorandite input, recorded in " + recordedIn_ + ". Replay it with\n" +
+                       "#   kelmorandite-replay --script FILE";
+  if (!mousePresent) header += " --no-mouse";
+  if (!commandLine.empty()) header += " --tail TEXT";
+  header += '\n';
   if (!commandLine.empty()) {
     // Written as a comment only: a line end in it would end the comment.
-    std::string shown;
-    for (const char c : commandLine) shown.push_back(c == '\n' || c == '\r' ? ' ' : c);
-    script_ << "# where TEXT is the command line: " << shown << '\n';
+    header += "# where TEXT is the command line: ";
+    for (const char c : commandLine) header.push_back(c == '\n' || c == '\r' ? ' ' : c);
+    header += '\n';
   }
-  Flush();
+  Write(header);
 }
 
-void InputRecorder::Flush() {
-  script_.flush();
-  if (!script_ && !reportedLost_) {
+void InputRecorder::Write(const std::string& lines) {
+  if (!write_(lines) && !reportedLost_) {
     reportedLost_ = true;
     if (lost_) lost_();
   }
 }
 
 void InputRecorder::WriteEnd(Machine& machine, const RunEnd& end) {
-  const std::uint64_t frame = machine.display.PageCopyCount();
+  const std::string frame = std::to_string(machine.display.PageCopyCount());
   const char* signalEnd = end.cause == StopCause::Interrupt ? SessionEndName(end.status - 128) : nullptr;
   if (end.cause == StopCause::WindowClosed) {
-    script_ << frame << " end " << SessionEndName(0) << '\n';
+    Write(frame + " end " + SessionEndName(0) + '\n');
   } else if (signalEnd != nullptr) {
-    script_ << frame << " end " << signalEnd << '\n';
+    Write(frame + " end " + signalEnd + '\n');
   } else {
-    script_ << "# " << frame << ": the program ended with status " << end.status << '\n';
+    Write("# " + frame + ": the program ended with status " + std::to_string(end.status) + '\n');
   }
-  Flush();
 }
 
 void InputRecorder::WriteKey(const std::optional<std::string>& name, Key key) {
-  const std::uint64_t frame = pageCopies_;
+  const std::string frame = std::to_string(pageCopies_);
   if (name) {
-    script_ << frame << " key " << *name << '\n';
+    Write(frame + " key " + *name + '\n');
   } else {
-    script_ << "# " << frame << ": a key no script name gives (code "
-            << static_cast<int>(static_cast<unsigned char>(key.character)) << ", scan code "
-            << static_cast<int>(key.scanCode) << ") is left out\n";
+    Write("# " + frame + ": a key no script name gives (code " +
+          std::to_string(static_cast<unsigned char>(key.character)) + ", scan code " + std::to_string(key.scanCode) +
+          ") is left out\n");
   }
-  Flush();
 }
 
 void InputRecorder::PageCopied(Machine& machine, PageCopy) { pageCopies_ = machine.display.PageCopyCount(); }
@@ -115,8 +112,8 @@ void InputRecorder::KeyTrapped(Machine& machine, KeyStroke stroke) {
 void InputRecorder::MouseRead(int dxMickeys, int dyMickeys, int buttons) {
   // A read with no motion and the buttons the runner already holds needs no line.
   if (dxMickeys == 0 && dyMickeys == 0 && buttons == heldButtons_) return;
-  script_ << pageCopies_ << " mouse " << dxMickeys << ' ' << dyMickeys << ' ' << buttons << '\n';
-  Flush();
+  Write(std::to_string(pageCopies_) + " mouse " + std::to_string(dxMickeys) + ' ' + std::to_string(dyMickeys) + ' ' +
+        std::to_string(buttons) + '\n');
   heldButtons_ = buttons;
 }
 
@@ -138,4 +135,4 @@ void RecordingMouseDriver::Interrupt33(MouseRegisters& registers) {
   }
 }
 
-}  // namespace platform::sdl
+}  // namespace platform
