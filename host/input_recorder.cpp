@@ -1,6 +1,7 @@
 #include "host/input_recorder.h"
 
 #include <array>
+#include <charconv>
 #include <string_view>
 
 #include "host/session_ends.h"
@@ -20,6 +21,13 @@ constexpr std::array<Modified, 4> kModifierChoices = {{
     {"ctrl+", {false, true, false}},
     {"alt+", {false, false, true}},
 }};
+
+// The page has no C++ streams: numbers go into the lines by hand.
+void AppendNumber(std::string& line, long long number) {
+  char digits[24];
+  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, number);
+  line.append(digits, static_cast<std::size_t>(end.ptr - digits));
+}
 
 // Two keys are the same to the program when a key read gives the same text.
 bool SameForTheProgram(Key a, Key b) { return KeyText(a) == KeyText(b); }
@@ -68,33 +76,38 @@ void InputRecorder::WriteHeader(const std::string& commandLine, bool mousePresen
 }
 
 void InputRecorder::Write(const std::string& lines) {
-  if (!write_(lines) && !reportedLost_) {
+  if (!output_.Write(lines) && !reportedLost_) {
     reportedLost_ = true;
-    if (lost_) lost_();
+    output_.Lost();
   }
 }
 
 void InputRecorder::WriteEnd(Machine& machine, const RunEnd& end) {
-  const std::string frame = std::to_string(machine.display.PageCopyCount());
+  std::string line;
   const char* signalEnd = end.cause == StopCause::Interrupt ? SessionEndName(end.status - 128) : nullptr;
-  if (end.cause == StopCause::WindowClosed) {
-    Write(frame + " end " + SessionEndName(0) + '\n');
-  } else if (signalEnd != nullptr) {
-    Write(frame + " end " + signalEnd + '\n');
+  if (end.cause == StopCause::WindowClosed) signalEnd = SessionEndName(0);
+  if (signalEnd != nullptr) {
+    AppendNumber(line, machine.display.PageCopyCount());
+    line.append(" end ").append(signalEnd);
   } else {
-    Write("# " + frame + ": the program ended with status " + std::to_string(end.status) + '\n');
+    AppendNumber(line.append("# "), machine.display.PageCopyCount());
+    AppendNumber(line.append(": the program ended with status "), end.status);
   }
+  Write(line.append("\n"));
 }
 
 void InputRecorder::WriteKey(const std::optional<std::string>& name, Key key) {
-  const std::string frame = std::to_string(pageCopies_);
+  std::string line;
   if (name) {
-    Write(frame + " key " + *name + '\n');
+    AppendNumber(line, pageCopies_);
+    line.append(" key ").append(*name);
   } else {
-    Write("# " + frame + ": a key no script name gives (code " +
-          std::to_string(static_cast<unsigned char>(key.character)) + ", scan code " + std::to_string(key.scanCode) +
-          ") is left out\n");
+    AppendNumber(line.append("# "), pageCopies_);
+    AppendNumber(line.append(": a key no script name gives (code "), static_cast<unsigned char>(key.character));
+    AppendNumber(line.append(", scan code "), key.scanCode);
+    line.append(") is left out");
   }
+  Write(line.append("\n"));
 }
 
 void InputRecorder::PageCopied(Machine& machine, PageCopy) { pageCopies_ = machine.display.PageCopyCount(); }
@@ -112,8 +125,12 @@ void InputRecorder::KeyTrapped(Machine& machine, KeyStroke stroke) {
 void InputRecorder::MouseRead(int dxMickeys, int dyMickeys, int buttons) {
   // A read with no motion and the buttons the runner already holds needs no line.
   if (dxMickeys == 0 && dyMickeys == 0 && buttons == heldButtons_) return;
-  Write(std::to_string(pageCopies_) + " mouse " + std::to_string(dxMickeys) + ' ' + std::to_string(dyMickeys) + ' ' +
-        std::to_string(buttons) + '\n');
+  std::string line;
+  AppendNumber(line, pageCopies_);
+  AppendNumber(line.append(" mouse "), dxMickeys);
+  AppendNumber(line.append(" "), dyMickeys);
+  AppendNumber(line.append(" "), buttons);
+  Write(line.append("\n"));
   heldButtons_ = buttons;
 }
 

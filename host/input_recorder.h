@@ -3,7 +3,6 @@
 // runner replays it picture for picture: the window's and the page's.
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,16 +28,22 @@ std::optional<std::string> ScriptKeyName(Key key);
 // The script's name of a stroke caught by the trap ("f1").
 std::optional<std::string> ScriptKeyName(const KeyStroke& stroke);
 
+// Where a recording goes: the window's file, the page's download.
+class RecordingOutput {
+ public:
+  virtual ~RecordingOutput() = default;
+  // Writes whole lines of the script; false when they could not be written.
+  virtual bool Write(std::string_view lines) = 0;
+  // Told once, at the first line that could not be written.
+  virtual void Lost() {}
+};
+
 // Rides along with the host's backend and writes what it is told.
 class InputRecorder final : public MachineObserver {
  public:
-  // Writes whole lines of the script; false when they could not be written.
-  using LineWriter = std::function<bool(std::string_view lines)>;
-
-  // `recordedIn` names the host in the header ("the window"); `lost` is
-  // called once, at the first line that could not be written.
-  InputRecorder(LineWriter write, std::string recordedIn, std::function<void()> lost = {})
-      : write_(std::move(write)), recordedIn_(std::move(recordedIn)), lost_(std::move(lost)) {}
+  // `recordedIn` names the host in the header ("the window").
+  InputRecorder(RecordingOutput& output, std::string recordedIn)
+      : output_(output), recordedIn_(std::move(recordedIn)) {}
 
   // Comment lines at the head: how to replay the run.
   void WriteHeader(const std::string& commandLine, bool mousePresent);
@@ -62,9 +67,8 @@ class InputRecorder final : public MachineObserver {
   void WriteKey(const std::optional<std::string>& name, Key key);
   void Write(const std::string& lines);
 
-  LineWriter write_;
+  RecordingOutput& output_;
   std::string recordedIn_;
-  std::function<void()> lost_;
   bool reportedLost_ = false;
   std::uint64_t pageCopies_ = 0;  // as the machine last told it
   int heldButtons_ = 0;           // what the runner's driver holds after the last line

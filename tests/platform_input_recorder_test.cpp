@@ -19,17 +19,26 @@ namespace {
 using platform::Key;
 using platform::KeyStroke;
 
-platform::InputRecorder::LineWriter Appender(std::string& script) {
-  return [&script](std::string_view lines) {
-    script += lines;
+// The recording in a string; from the failing line on, the writes fail.
+struct RecordingInText final : platform::RecordingOutput {
+  explicit RecordingInText(int firstFailing = 0) : failFrom(firstFailing) {}
+  bool Write(std::string_view lines) override {
+    ++writes;
+    if (failFrom != 0 && writes >= failFrom) return false;
+    text += lines;
     return true;
-  };
-}
+  }
+  void Lost() override { ++lost; }
+  int failFrom;
+  int writes = 0;
+  int lost = 0;
+  std::string text;
+};
 
 // A machine with the recorder riding along, whose page-copy count a test
 // can move on.
 struct RecordedMachine {
-  explicit RecordedMachine(std::string& script) : recorder(Appender(script), "the window") {
+  explicit RecordedMachine(RecordingInText& script) : recorder(script, "the window") {
     machine.display.SetGraphicsMode();
   }
   void CopyTimes(int count) {
@@ -43,7 +52,7 @@ struct RecordedMachine {
 };
 
 TEST(InputRecorder, StampsKeysWithThePageCopyCountAtWhichTheyWereTaken) {
-  std::string script;
+  RecordingInText script;
   RecordedMachine recorded(script);
   platform::Machine& machine = recorded.machine;
   recorded.recorder.KeyTaken(machine, Key{'x', 0x2D});
@@ -51,15 +60,15 @@ TEST(InputRecorder, StampsKeysWithThePageCopyCountAtWhichTheyWereTaken) {
   recorded.recorder.KeyTaken(machine, Key{'+', 0x0D});
   recorded.recorder.KeyTrapped(machine, KeyStroke{0x3B, platform::ExtendedKey(0x54)});
   recorded.recorder.KeyTaken(machine, Key{'\x1b', 0x01});
-  EXPECT_EQ(script, "0 key x\n12 key +\n12 key f1\n12 key esc\n");
-  EXPECT_NO_THROW(platform::ParseScript(script));
+  EXPECT_EQ(script.text, "0 key x\n12 key +\n12 key f1\n12 key esc\n");
+  EXPECT_NO_THROW(platform::ParseScript(script.text));
 }
 
 TEST(InputRecorder, HeaderSaysHowToReplayTheRun) {
-  std::string script;
-  platform::InputRecorder recorder(Appender(script), "the page");
+  RecordingInText script;
+  platform::InputRecorder recorder(script, "the page");
   recorder.WriteHeader("demo :\nx", false);
-  const std::string text = script;
+  const std::string text = script.text;
   EXPECT_NE(text.find("--no-mouse"), std::string::npos);
   EXPECT_NE(text.find("--tail TEXT"), std::string::npos);
   EXPECT_NE(text.find("command line: demo : x"), std::string::npos);
@@ -68,7 +77,7 @@ TEST(InputRecorder, HeaderSaysHowToReplayTheRun) {
 }
 
 TEST(RecordingMouseDriver, WritesEachReadAsTheMotionAndButtonsItReturned) {
-  std::string script;
+  RecordingInText script;
   RecordedMachine counter(script);
   platform::CountingMouseDriver mouse;
   platform::RecordingMouseDriver recording(mouse, counter.recorder);
@@ -98,19 +107,19 @@ TEST(RecordingMouseDriver, WritesEachReadAsTheMotionAndButtonsItReturned) {
   read();  // 3: left with middle, no motion
   mouse.SetButtons(0);
   read();  // 3: released
-  EXPECT_EQ(script, "1 mouse 7 -3 0\n3 mouse 32767 0 1\n3 mouse 0 0 5\n3 mouse 0 0 0\n");
-  EXPECT_NO_THROW(platform::ParseScript(script));
+  EXPECT_EQ(script.text, "1 mouse 7 -3 0\n3 mouse 32767 0 1\n3 mouse 0 0 5\n3 mouse 0 0 0\n");
+  EXPECT_NO_THROW(platform::ParseScript(script.text));
 }
 
 TEST(InputRecorder, TellsALostRecordingOnceAndGoesOn) {
-  int lost = 0;
-  int writes = 0;
-  platform::InputRecorder recorder([&](std::string_view) { return ++writes == 1; }, "the window", [&] { ++lost; });
+  RecordingInText script(2);
+  platform::InputRecorder recorder(script, "the window");
   recorder.WriteHeader("", true);
   recorder.MouseRead(1, 2, 1);
   recorder.MouseRead(3, 4, 1);
-  EXPECT_EQ(writes, 3);
-  EXPECT_EQ(lost, 1);
+  EXPECT_EQ(script.writes, 3);
+  EXPECT_EQ(script.lost, 1);
+  EXPECT_EQ(script.text.find("mouse"), std::string::npos);
 }
 
 }  // namespace

@@ -15,11 +15,8 @@ SdlSession::SdlSession(const WindowSettings& settings, std::string commandLine, 
                        std::vector<std::reference_wrapper<MachineObserver>> observers)
     : recordingFile_(OpenRecording(settings)),
       window_(settings.frameRateHz, mouse_, stopSignals_, ticker_, icons),
-      recorder_(recordingFile_.IsOpen()
-                    ? std::optional<InputRecorder>(
-                          std::in_place, [this](std::string_view lines) { return WriteRecording(lines); }, "the window",
-                          [this] { RecordingLost(); })
-                    : std::nullopt),
+      recorder_(recordingFile_.IsOpen() ? std::optional<InputRecorder>(std::in_place, recordingOutput_, "the window")
+                                        : std::nullopt),
       recordingMouse_(recorder_ ? std::optional<RecordingMouseDriver>(std::in_place, DriverOf(settings), *recorder_)
                                 : std::nullopt),
       backend_(window_, Watchers(std::move(observers))),
@@ -53,11 +50,14 @@ void SdlSession::SayWhereTheRecordingGrows() const {
 
 // Each line goes out whole, at once: a window killed meanwhile leaves every
 // line before it in the hidden file.
-bool SdlSession::WriteRecording(std::string_view lines) {
-  recording_.write(lines.data(), static_cast<std::streamsize>(lines.size()));
-  recording_.flush();
-  return static_cast<bool>(recording_);
+bool SdlSession::RecordingFile::Write(std::string_view lines) {
+  std::ostream& out = session_.recording_;
+  out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
+  out.flush();
+  return static_cast<bool>(out);
 }
+
+void SdlSession::RecordingFile::Lost() { session_.RecordingLost(); }
 
 // Said at once, in the title and in the terminal, while the user can still
 // act; the run goes on, and ends with a status that says an output was lost.

@@ -60,8 +60,18 @@ class SdlSession {
 
  private:
   OutputFile OpenRecording(const WindowSettings& settings) const;
+  // The recording's file, line by line, as the recorder writes it.
+  class RecordingFile final : public RecordingOutput {
+   public:
+    explicit RecordingFile(SdlSession& session) : session_(session) {}
+    bool Write(std::string_view lines) override;
+    void Lost() override;
+
+   private:
+    SdlSession& session_;
+  };
+
   void RecordingLost();
-  bool WriteRecording(std::string_view lines);
   void SayWhereTheRecordingGrows() const;
   std::vector<std::reference_wrapper<MachineObserver>> Watchers(
       std::vector<std::reference_wrapper<MachineObserver>> observers);
@@ -74,6 +84,7 @@ class SdlSession {
   OutputFile recordingFile_;
   OutputFileStreamBuffer recordingBuffer_{recordingFile_};
   std::ostream recording_{&recordingBuffer_};
+  RecordingFile recordingOutput_{*this};
   SdlBackend window_;
   std::optional<InputRecorder> recorder_;
   std::optional<RecordingMouseDriver> recordingMouse_;

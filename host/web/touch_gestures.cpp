@@ -7,8 +7,6 @@ namespace platform::web {
 namespace {
 
 constexpr int kLeft = 1, kRight = 2, kMiddle = 4;
-// Reads waiting behind one another: a few button changes within one picture.
-constexpr std::size_t kFramesKept = 8;
 // No screen is wider: a point beyond it is none the page can show.
 constexpr double kFarthestCss = 1'000'000;
 // Far beyond any swipe; the driver holds 16 bits of it anyway.
@@ -26,39 +24,44 @@ void TouchGestures::Take(const TouchPoint& point) {
     case TouchPhase::Down:
       FingerDown(point);
       break;
-    case TouchPhase::Move: {
-      const auto finger =
-          std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == point.id; });
-      if (finger == fingers_.end()) return;
-      finger->x = point.xCss;
-      finger->y = point.yCss;
-      FingersMoved();
+    case TouchPhase::Move:
+      if (Finger* finger = Find(point.id)) {
+        finger->x = point.xCss;
+        finger->y = point.yCss;
+        FingersMoved();
+      }
       break;
-    }
     case TouchPhase::Up:
       FingerUp(point);
       break;
   }
 }
 
+TouchGestures::Finger* TouchGestures::Find(int id) {
+  for (std::size_t i = 0; i < fingerCount_; ++i) {
+    if (fingers_[i].id == id) return &fingers_[i];
+  }
+  return nullptr;
+}
+
 void TouchGestures::FingerDown(const TouchPoint& point) {
-  if (std::any_of(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == point.id; })) return;
-  if (fingers_.empty()) {
+  if (Find(point.id) != nullptr || fingerCount_ == kFingersKept) return;
+  if (fingerCount_ == 0) {
     firstDownMs_ = point.timeMs;
     mayBeTap_ = true;
     gesture_ = Gesture::Starting;
   }
-  fingers_.push_back(Finger{point.id, point.xCss, point.yCss});
+  fingers_[fingerCount_++] = Finger{point.id, point.xCss, point.yCss};
   // Another finger makes another gesture, from where the fingers are now.
   if (gesture_ != Gesture::Ending) Restart();
 }
 
 void TouchGestures::FingerUp(const TouchPoint& point) {
-  const auto finger = std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == point.id; });
-  if (finger == fingers_.end()) return;
-  fingers_.erase(finger);
+  Finger* finger = Find(point.id);
+  if (finger == nullptr) return;
+  *finger = fingers_[--fingerCount_];
   Hold(0);
-  if (!fingers_.empty()) {
+  if (fingerCount_ > 0) {
     // The fingers left behind would start a gesture nobody meant.
     gesture_ = Gesture::Ending;
     return;
@@ -84,9 +87,9 @@ void TouchGestures::FingersMoved() {
     mayBeTap_ = false;
     if (gesture_ == Gesture::Ending) return;
     // The motion so far only decides the gesture: it starts from here, with no jump.
-    if (fingers_.size() == 2) {
+    if (fingerCount_ == 2) {
       gesture_ = std::abs(dSpread) > std::hypot(dx, dy) ? Gesture::Pinching : Gesture::TurningTwo;
-    } else if (fingers_.size() == 1 && !panning_) {
+    } else if (fingerCount_ == 1 && !panning_) {
       gesture_ = Gesture::Turning;
     } else {
       gesture_ = Gesture::Panning;
@@ -121,37 +124,42 @@ void TouchGestures::StartGesture() {
 
 double TouchGestures::CentreX() const {
   double sum = 0;
-  for (const Finger& finger : fingers_) sum += finger.x;
-  return fingers_.empty() ? 0 : sum / static_cast<double>(fingers_.size());
+  for (std::size_t i = 0; i < fingerCount_; ++i) sum += fingers_[i].x;
+  return fingerCount_ == 0 ? 0 : sum / static_cast<double>(fingerCount_);
 }
 
 double TouchGestures::CentreY() const {
   double sum = 0;
-  for (const Finger& finger : fingers_) sum += finger.y;
-  return fingers_.empty() ? 0 : sum / static_cast<double>(fingers_.size());
+  for (std::size_t i = 0; i < fingerCount_; ++i) sum += fingers_[i].y;
+  return fingerCount_ == 0 ? 0 : sum / static_cast<double>(fingerCount_);
 }
 
 // The distance of the first two fingers, the ones a pinch is made with.
 double TouchGestures::Spread() const {
-  if (fingers_.size() < 2) return 0;
+  if (fingerCount_ < 2) return 0;
   return std::hypot(fingers_[1].x - fingers_[0].x, fingers_[1].y - fingers_[0].y);
 }
 
 void TouchGestures::Hold(int buttons) {
-  TouchMouseFrame& open = frames_.back();
+  TouchMouseFrame& open = frames_[frameCount_ - 1];
   if (open.buttons == buttons) return;
+  pendingX_ = pendingY_ = 0;
   if (open.dxMickeys == 0 && open.dyMickeys == 0) {
     open.buttons = buttons;
-  } else {
-    frames_.push_back(TouchMouseFrame{0, 0, buttons});
+    return;
   }
-  pendingX_ = pendingY_ = 0;
-  while (frames_.size() > kFramesKept) {
+  if (frameCount_ == kFramesKept) {
     // The oldest two reads become one: the motion, with the later buttons.
     frames_[1].dxMickeys = AddedMickeys(frames_[1].dxMickeys, frames_[0].dxMickeys);
     frames_[1].dyMickeys = AddedMickeys(frames_[1].dyMickeys, frames_[0].dyMickeys);
-    frames_.pop_front();
+    PopOldest();
   }
+  frames_[frameCount_++] = TouchMouseFrame{0, 0, buttons};
+}
+
+void TouchGestures::PopOldest() {
+  for (std::size_t i = 1; i < frameCount_; ++i) frames_[i - 1] = frames_[i];
+  --frameCount_;
 }
 
 // Counted in whole mickeys as it comes, the way the driver counted a mouse.
@@ -161,8 +169,9 @@ void TouchGestures::Move(double dxCss, double dyCss) {
   const double wholeX = std::trunc(pendingX_), wholeY = std::trunc(pendingY_);
   pendingX_ -= wholeX;
   pendingY_ -= wholeY;
-  frames_.back().dxMickeys = AddedMickeys(frames_.back().dxMickeys, wholeX);
-  frames_.back().dyMickeys = AddedMickeys(frames_.back().dyMickeys, wholeY);
+  TouchMouseFrame& open = frames_[frameCount_ - 1];
+  open.dxMickeys = AddedMickeys(open.dxMickeys, wholeX);
+  open.dyMickeys = AddedMickeys(open.dyMickeys, wholeY);
 }
 
 int TouchGestures::TakeTaps() {
@@ -172,18 +181,18 @@ int TouchGestures::TakeTaps() {
 }
 
 TouchMouseFrame TouchGestures::TakeMouseFrame() {
-  const TouchMouseFrame frame = frames_.front();
-  if (frames_.size() > 1) {
-    frames_.pop_front();
+  const TouchMouseFrame frame = frames_[0];
+  if (frameCount_ > 1) {
+    PopOldest();
   } else {
-    frames_.front().dxMickeys = frames_.front().dyMickeys = 0;
+    frames_[0].dxMickeys = frames_[0].dyMickeys = 0;
   }
   return frame;
 }
 
 void TouchGestures::ForgetMotion() {
-  const int buttons = frames_.back().buttons;
-  frames_.assign(1, TouchMouseFrame{0, 0, buttons});
+  frames_[0] = TouchMouseFrame{0, 0, frames_[frameCount_ - 1].buttons};
+  frameCount_ = 1;
   pendingX_ = pendingY_ = 0;
 }
 

@@ -2,9 +2,8 @@
 // Fingers on the picture as the program's mouse and keys: a drag turns, two
 // fingers turn the other way or zoom, three pan, a tap is a key.
 
+#include <array>
 #include <cstddef>
-#include <deque>
-#include <vector>
 
 namespace platform::web {
 
@@ -79,9 +78,15 @@ class TouchGestures {
   double CentreY() const;
   double Spread() const;
   void Hold(int buttons);
+  void PopOldest();
   void Move(double dxCss, double dyCss);
 
-  std::vector<Finger> fingers_;
+  Finger* Find(int id);
+
+  // The fingers down, the first ones a hand can put; more are not counted.
+  static constexpr std::size_t kFingersKept = 10;
+  std::array<Finger, kFingersKept> fingers_{};
+  std::size_t fingerCount_ = 0;
   Gesture gesture_ = Gesture::None;
   bool panning_ = false;
   // Where the gesture's fingers were when it started, or at its last motion.
@@ -89,8 +94,11 @@ class TouchGestures {
   bool mayBeTap_ = false;
   double firstDownMs_ = 0;
   int taps_ = 0;
-  // The reads to come, the last one open; parts of a mickey wait for the next motion.
-  std::deque<TouchMouseFrame> frames_{TouchMouseFrame{}};
+  // The reads to come, oldest first, the last one open: a few button
+  // changes within one picture. Parts of a mickey wait for the next motion.
+  static constexpr std::size_t kFramesKept = 8;
+  std::array<TouchMouseFrame, kFramesKept> frames_{};
+  std::size_t frameCount_ = 1;
   double pendingX_ = 0, pendingY_ = 0;
 };
 
