@@ -22,3 +22,9 @@ if(EXISTS ${kel_native_outputs_test})
   set_tests_properties(golden.node-runner-keeps-the-signal-and-descriptor-rules
                        PROPERTIES ENVIRONMENT KEL_REPLAY_RUNNER=${kel_golden_replay} LABELS golden)
 endif()
+
+# The site on a phone's touch screen, its screenshots beside the browser test's.
+add_test(NAME browser.touch
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_touch_test.sh ${CMAKE_BINARY_DIR}/site
+                 ${KEL_HOST_BUILD}/kelmorandite-replay ${CMAKE_BINARY_DIR}/touch-test ${CMAKE_BINARY_DIR}/browser-test)
+set_tests_properties(browser.touch PROPERTIES LABELS browser TIMEOUT 300)
