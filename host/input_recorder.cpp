@@ -67,9 +67,10 @@ void InputRecorder::WriteHeader(const std::string& commandLine, bool mousePresen
   if (!commandLine.empty()) header += " --tail TEXT";
   header += '\n';
   if (!commandLine.empty()) {
-    // Written as a comment only: a line end in it would end the comment.
+    // Written as a comment only: a line end in it would end the comment,
+    // and the page hands its lines on as C strings, which a NUL would cut.
     header += "# where TEXT is the command line: ";
-    for (const char c : commandLine) header.push_back(c == '\n' || c == '\r' ? ' ' : c);
+    for (const char c : commandLine) header.push_back(c == '\n' || c == '\r' || c == '\0' ? ' ' : c);
     header += '\n';
   }
   Write(header);

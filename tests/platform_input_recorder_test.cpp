@@ -67,11 +67,11 @@ TEST(InputRecorder, StampsKeysWithThePageCopyCountAtWhichTheyWereTaken) {
 TEST(InputRecorder, HeaderSaysHowToReplayTheRun) {
   RecordingInText script;
   platform::InputRecorder recorder(script, "the page");
-  recorder.WriteHeader("demo :\nx", false);
+  recorder.WriteHeader(std::string("demo :\nx\0y", 10), false);
   const std::string text = script.text;
   EXPECT_NE(text.find("--no-mouse"), std::string::npos);
   EXPECT_NE(text.find("--tail TEXT"), std::string::npos);
-  EXPECT_NE(text.find("command line: demo : x"), std::string::npos);
+  EXPECT_NE(text.find("command line: demo : x y\n"), std::string::npos);
   EXPECT_NE(text.find("recorded in the page"), std::string::npos);
   EXPECT_TRUE(platform::ParseScript(text).empty());
 }

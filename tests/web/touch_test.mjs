@@ -192,7 +192,9 @@ try {
         'in portrait the bar sits under the picture', JSON.stringify(bar));
   await shot(page, 'touch-bar');
 
-  // The gestures on the carpet.
+  // A tap in the viewer is no key; then the gestures on the carpet.
+  await page.touchscreen.tap(...middle);
+  await waitForPictures(page, 3);
   const [x, y] = middle;
   await drag(page, cdp, [[x - 60, y]], [[120, 30]]);
   await drag(page, cdp, [[x - 40, y - 20], [x + 40, y - 20]], [[60, 40], [60, 40]]);
@@ -219,6 +221,9 @@ try {
   fs.writeFileSync(midScript, midRun);
   const buttonsUsed = new Set(midRun.split('\n').filter(line => / mouse /.test(line))
     .filter(line => !/ 0 0 \d$/.test(line)).map(line => Number(line.split(' ').pop())));
+  const keys = midRun.split('\n').filter(line => / key /.test(line));
+  check(keys.length === 2 && keys[0] === '0 key space' && / key space$/.test(keys[1]),
+        'the two taps that started the demo are keys, the tap in the viewer none', keys.join(', '));
   check(buttonsUsed.has(1) && buttonsUsed.has(2) && buttonsUsed.has(4) && buttonsUsed.has(0),
         'the recording has motion with the left (one finger), right (two), middle (pinch) and no button (pan)',
         [...buttonsUsed].join(' '));
@@ -264,12 +269,16 @@ try {
   await shot(page, 'touch-landscape');
 
   // F1: the credits, a tap ends them, and the run ends with status 0.
+  const quitAt = Date.now();
   await page.tap('#quit');
   await waitForPictures(page, 30);
   await page.touchscreen.tap(landscape.width / 2, landscape.height / 2);
   await page.waitForFunction(() => kelmorandite.status !== null, {timeout: 20000}).catch(() => {});
   const status = await page.evaluate(() => kelmorandite.status);
-  check(status === 0, 'F1 quits through the credits, a tap ends them, status 0', `status ${status}`);
+  const creditsMs = Date.now() - quitAt;
+  // The credits alone last 7.8 s.
+  check(status === 0 && creditsMs < 5000, 'F1 quits through the credits, a tap ends them early, status 0',
+        `status ${status} after ${creditsMs} ms`);
   await page.evaluate(() => document.getElementById('save-recording').click());
   const session = await downloaded('kelmorandite.script');
   fs.writeFileSync(path.join(served, 'touch-session.script'), session);
