@@ -286,6 +286,24 @@ try {
   check(uncaught.length === 0, 'no uncaught error on the phone', uncaught.join(' | '));
   await context.close();
 
+  // A desktop is told its own way to start, and a mouse brings no touch bar.
+  const desktopContext = await browser.createBrowserContext();
+  const desktop = await desktopContext.newPage();
+  await desktop.setViewport({width: 1280, height: 960});
+  await desktop.goto(address, {waitUntil: 'load'});
+  await desktop.waitForFunction(() => kelmorandite.pictures >= 1, {timeout: 20000});
+  const desktopHint = await desktop.evaluate(() => getComputedStyle(document.getElementById('hint')).display !== 'none' &&
+                                                    document.getElementById('hint').textContent);
+  await desktop.mouse.click(640, 480);
+  await desktop.keyboard.press('Space');
+  await waitForPictures(desktop, 10);
+  const afterMouse = await desktop.evaluate(() => ({hint: document.getElementById('hint').hidden,
+                                                    touch: document.documentElement.classList.contains('touch')}));
+  check(desktopHint === 'press a key / click to take the mouse' && afterMouse.hint && !afterMouse.touch,
+        'a desktop is told "press a key / click to take the mouse", gone at the click; a mouse brings no touch bar',
+        JSON.stringify({desktopHint, ...afterMouse}));
+  await desktopContext.close();
+
   // The whole session: the page's replay hook and the native runner, frame for frame.
   const nativeHashes = path.join(outDir, 'touch-session.native.hashes');
   let nativeStatus = 0;

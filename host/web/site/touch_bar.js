@@ -13,7 +13,7 @@ hint.hidden = kelmorandite.mode === 'replay';
 for (const name of ['keydown', 'pointerdown']) addEventListener(name, () => { hint.hidden = true; }, true);
 
 // Entries of the program's queue: what, a pointer's id or a value, x, y, time.
-const send = entry => window.Module && Module.touchInput && Module.touchInput.push(entry);
+const send = entry => kelmorandite.status === null && window.Module && Module.touchInput && Module.touchInput.push(entry);
 const phases = {pointerdown: 0, pointermove: 1, pointerup: 2, pointercancel: 2};
 for (const name in phases) {
   picture.addEventListener(name, event => {
