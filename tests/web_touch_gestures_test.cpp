@@ -17,9 +17,10 @@ using platform::web::TouchPhase;
 using platform::web::TouchPoint;
 
 // One step of a row: a finger down, moved or up at (x, y) CSS pixels at a
-// time, or a read of the mouse ('r'), or the program waiting for a key ('w').
+// time, cancelled ('c'), or a read of the mouse ('r'), or the program waiting
+// for a key ('w').
 struct Step {
-  char what;  // 'd', 'm', 'u', 'r', 'w', 'p' (panning switched on)
+  char what;  // 'd', 'm', 'u', 'c', 'r', 'w', 'p' (panning switched on)
   int id = 0;
   double x = 0, y = 0, timeMs = 0;
 };
@@ -46,6 +47,9 @@ TEST_P(TouchGestureTest, GivesTheProgramTheMouseAndKeysOfTheGesture) {
         break;
       case 'u':
         gestures.Take({step.id, TouchPhase::Up, step.x, step.y, step.timeMs});
+        break;
+      case 'c':
+        gestures.Take({step.id, TouchPhase::Cancel, step.x, step.y, step.timeMs});
         break;
       case 'r':
         reads.push_back(gestures.TakeMouseFrame());
@@ -75,6 +79,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {{0, 0, 0}, {0, 0, 0}},
                     1},
         GestureCase{"ALongPressIsNoTap", {{'d', 1, 100, 100, 0}, {'u', 1, 100, 100, 900}}, {}, 0},
+        // The browser took the touch for a gesture of its own: released, no key.
+        GestureCase{
+            "ACancelledTouchIsNoTap",
+            {{'d', 1, 100, 100, 0}, {'d', 2, 200, 100, 0}, {'c', 1, 100, 100, 50}, {'c', 2, 200, 100, 50}, {'r'}},
+            {{0, 0, 0}},
+            0},
         GestureCase{"TwoFingersTappingAreOneTap",
                     {{'d', 1, 100, 100, 0}, {'d', 2, 200, 100, 20}, {'u', 1, 100, 100, 90}, {'u', 2, 200, 100, 100}},
                     {},

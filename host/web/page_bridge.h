@@ -45,7 +45,8 @@ void ToggleFullscreen();
 // kTouchEntrySize numbers each: what (TouchInput), a pointer's id or the
 // entry's value, x and y in CSS pixels, the time in milliseconds. Gives the
 // number of entries.
-enum class TouchInput { Down, Move, Up, Key, Panning };
+// The pointer's entries come first, numbered as TouchPhase (touch_gestures.h).
+enum class TouchInput { Down, Move, Up, Cancel, Key, Panning };
 inline constexpr int kTouchEntrySize = 5;
 int TakeTouchInput(double* entries, int capacity);
 // Lines of the session's recording, for the page to save.

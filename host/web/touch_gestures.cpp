@@ -31,6 +31,10 @@ void TouchGestures::Take(const TouchPoint& point) {
         FingersMoved();
       }
       break;
+    case TouchPhase::Cancel:
+      mayBeTap_ = false;
+      FingerUp(point);
+      break;
     case TouchPhase::Up:
       FingerUp(point);
       break;

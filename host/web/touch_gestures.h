@@ -7,7 +7,9 @@
 
 namespace platform::web {
 
-enum class TouchPhase { Down, Move, Up };  // a cancelled touch ends as Up
+// A cancelled touch (the browser took it for a gesture of its own) ends as
+// one lifted, but is never a tap.
+enum class TouchPhase { Down, Move, Up, Cancel };
 
 // One pointer event of a finger or a pen, in the page's CSS pixels.
 struct TouchPoint {

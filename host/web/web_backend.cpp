@@ -134,6 +134,12 @@ void WebBackend::TakeTouchInput(Machine& machine) {
   gestures_.ForgetMotion();
 }
 
+static_assert(static_cast<int>(TouchInput::Down) == static_cast<int>(TouchPhase::Down) &&
+                  static_cast<int>(TouchInput::Move) == static_cast<int>(TouchPhase::Move) &&
+                  static_cast<int>(TouchInput::Up) == static_cast<int>(TouchPhase::Up) &&
+                  static_cast<int>(TouchInput::Cancel) == static_cast<int>(TouchPhase::Cancel),
+              "the page's pointer entries are the gestures' phases");
+
 void WebBackend::TakeTouchEntry(Machine& machine, const double* entry) {
   if (!(entry[0] >= 0 && entry[0] <= static_cast<double>(TouchInput::Panning))) return;
   const auto what = static_cast<TouchInput>(static_cast<int>(entry[0]));
@@ -143,13 +149,10 @@ void WebBackend::TakeTouchEntry(Machine& machine, const double* entry) {
   switch (what) {
     case TouchInput::Down:
     case TouchInput::Move:
-    case TouchInput::Up: {
-      const TouchPhase phase = what == TouchInput::Down   ? TouchPhase::Down
-                               : what == TouchInput::Move ? TouchPhase::Move
-                                                          : TouchPhase::Up;
-      gestures_.Take(TouchPoint{value, phase, entry[2], entry[3], entry[4]});
+    case TouchInput::Up:
+    case TouchInput::Cancel:
+      gestures_.Take(TouchPoint{value, static_cast<TouchPhase>(what), entry[2], entry[3], entry[4]});
       break;
-    }
     case TouchInput::Key:
       // The bar's "+", "-" and "F1", typed as the keyboard types them.
       if (value == 0 || value == 1) machine.KeyDown(StrokeForCharacter(value == 0 ? '+' : '-', KeyModifiers{}));

@@ -14,7 +14,7 @@ for (const name of ['keydown', 'pointerdown']) addEventListener(name, () => { hi
 
 // Entries of the program's queue: what, a pointer's id or a value, x, y, time.
 const send = entry => kelmorandite.status === null && window.Module && Module.touchInput && Module.touchInput.push(entry);
-const phases = {pointerdown: 0, pointermove: 1, pointerup: 2, pointercancel: 2};
+const phases = {pointerdown: 0, pointermove: 1, pointerup: 2, pointercancel: 3};
 for (const name in phases) {
   picture.addEventListener(name, event => {
     if (event.pointerType === 'mouse') return;
@@ -32,12 +32,12 @@ for (const name in phases) {
   });
 }
 ['next', 'previous', 'quit'].forEach((id, key) =>
-  document.getElementById(id).addEventListener('click', () => send([3, key, 0, 0, 0])));
+  document.getElementById(id).addEventListener('click', () => send([4, key, 0, 0, 0])));
 const pan = document.getElementById('pan');
 pan.addEventListener('click', () => {
   const on = pan.getAttribute('aria-pressed') !== 'true';
   pan.setAttribute('aria-pressed', on);
-  send([4, on ? 1 : 0, 0, 0, 0]);
+  send([5, on ? 1 : 0, 0, 0, 0]);
 });
 
 // Under the picture, else beside it, else over its bottom edge.
