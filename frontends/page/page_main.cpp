@@ -39,6 +39,8 @@ int RunInPage(const std::string& commandTail) {
   platform::web::WebBackend backend(mouse);
   PageRecording recording;
   platform::InputRecorder recorder(recording, "the page");
+  // Each of the program's mouse reads: the fingers' frame put in, the read
+  // recorded as the program saw it.
   platform::RecordingMouseDriver recordingMouse(backend.ProgramMouse(), recorder);
   platform::ObservedBackend observed(backend, {recorder});
   platform::Machine machine(observed, recordingMouse, commandTail);

@@ -41,13 +41,15 @@ bool ButtonHasFocus();
 // Fullscreen of the whole page on and off; called from a key handler, so
 // that the browser sees the user's action.
 void ToggleFullscreen();
-// The page's touch input since the last call, at most `capacity` entries of
-// kTouchEntrySize numbers each: what (TouchInput), a pointer's id or the
-// entry's value, x and y in CSS pixels, the time in milliseconds. Gives the
-// number of entries.
-// The pointer's entries come first, numbered as TouchPhase (touch_gestures.h).
+// What the page queues for the program, kTouchEntrySize numbers an entry:
+// what it is, a pointer's id or the entry's value, x and y in CSS pixels,
+// the time in milliseconds. The pointer's entries are numbered as
+// TouchPhase (touch_gestures.h); Key is the touch bar's "+" (0), "-" (1) or
+// "F1" (2), Panning its Pan switched off (0) or on (1).
 enum class TouchInput { Down, Move, Up, Cancel, Key, Panning };
 inline constexpr int kTouchEntrySize = 5;
+// Takes at most `capacity` of the entries queued since the last call into
+// `entries`; gives how many.
 int TakeTouchInput(double* entries, int capacity);
 // Lines of the session's recording, for the page to save.
 void RecordingWritten(const char* lines);

@@ -51,7 +51,6 @@ class TouchGestures {
   void Take(const TouchPoint& point);
   // The bar's Pan: one finger moves with no button.
   void SetPanning(bool panning) { panning_ = panning; }
-  bool Panning() const { return panning_; }
 
   // The taps since the last call.
   int TakeTaps();

@@ -24,8 +24,8 @@ namespace platform::web {
 // counted as mickeys); Esc gives it back, the browser's way, and the program
 // never sees that Esc. Alt+Enter is the page's: fullscreen. Fingers on the
 // picture are the mouse too (touch_gestures.h), read by read; a tap is a key
-// where the program wants one: while it reads no mouse (the help screen, the
-// intro, the credits), and nothing in the viewer.
+// while the program reads no mouse, for then a key is all it looks for, and
+// nothing while it does.
 class WebBackend final : public Backend {
  public:
   // Listens to the page's keyboard and the canvas's mouse from now on; the
@@ -70,8 +70,8 @@ class WebBackend final : public Backend {
   void TakeTouchInput(Machine& machine);
   void TakeTouchEntry(Machine& machine, const double* entry);
   void BeforeMouseRead();
-  // The program reads no mouse: the help screen, the intro, the credits,
-  // each of which takes any key.
+  // The program read no mouse over its last picture: a screen that waits
+  // for a key, or that only a key cuts short.
   bool KeyAwaited() const { return !mouseReadLastFrame_; }
   void Present(Machine& machine);
   void SetCaptured(bool captured);
