@@ -144,6 +144,13 @@ try {
   const uncaught = [];
   page.on('pageerror', error => uncaught.push(error.message));
   await page.setViewport(portrait);
+  // The lock a phone's browser may refuse: asked for, refused, nothing said.
+  await page.evaluateOnNewDocument(() => {
+    screen.orientation.lock = orientation => {
+      window.lockAsked = orientation;
+      return Promise.reject(new DOMException('refused here', 'NotSupportedError'));
+    };
+  });
   const cdp = await page.createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads,
                                                  browserContextId: context.id});
@@ -267,6 +274,13 @@ try {
   check(['beside', 'over'].includes(sideways.place) && sideways.inside && sideways.smallest >= 44,
         'in landscape the whole bar is on the screen, beside the picture or over its edge', JSON.stringify(sideways));
   await shot(page, 'touch-landscape');
+  await page.tap('#fullscreen');
+  await sleep(300);
+  const fullscreen = await page.evaluate(() => ({on: document.fullscreenElement !== null, lock: window.lockAsked}));
+  await page.evaluate(() => document.exitFullscreen().catch(() => {}));
+  await sleep(200);
+  check(fullscreen.on && fullscreen.lock === 'landscape',
+        'fullscreen on the phone asks for landscape, and a refusal is silent', JSON.stringify(fullscreen));
 
   // F1: the credits, a tap ends them, and the run ends with status 0.
   const quitAt = Date.now();
