@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <ostream>
 #include <vector>
 
 #include "host/web/touch_gestures.h"
@@ -31,6 +32,8 @@ struct GestureCase {
   std::vector<TouchMouseFrame> reads;
   int taps;
 };
+
+void PrintTo(const GestureCase& c, std::ostream* out) { *out << c.name; }
 
 class TouchGestureTest : public testing::TestWithParam<GestureCase> {};
 

@@ -6,10 +6,12 @@
 const picture = document.getElementById('screen');
 const bar = document.getElementById('bar');
 const hint = document.getElementById('hint');
+// A replay takes no input.
+const interactive = kelmorandite.mode !== 'replay';
 let touched = false;
 
 if (matchMedia('(pointer: coarse)').matches) hint.textContent = 'tap to start';
-hint.hidden = kelmorandite.mode === 'replay';
+hint.hidden = !interactive;
 for (const name of ['keydown', 'pointerdown']) addEventListener(name, () => { hint.hidden = true; }, true);
 
 // Entries of the program's queue: what, a pointer's id or a value, x, y, time.
@@ -17,7 +19,7 @@ const send = entry => kelmorandite.status === null && window.Module && Module.to
 const phases = {pointerdown: 0, pointermove: 1, pointerup: 2, pointercancel: 3};
 for (const name in phases) {
   picture.addEventListener(name, event => {
-    if (event.pointerType === 'mouse') return;
+    if (event.pointerType === 'mouse' || !interactive) return;
     // No mouse events follow, so the desktop's click never takes the mouse.
     event.preventDefault();
     if (name === 'pointerdown') {
