@@ -123,8 +123,9 @@ async function downloaded(name) {
 }
 
 // Fingers through CDP: each step moves every finger by its own offset, a
-// picture apart, so that the motion comes over several of the program's reads.
-async function drag(page, cdp, fingers, offsets, steps = 8) {
+// picture apart, so that the motion comes over several of the program's
+// reads; `held` runs before the fingers are lifted.
+async function drag(page, cdp, fingers, offsets, held = async () => {}, steps = 8) {
   const at = step => fingers.map(([x, y], id) => ({x: x + offsets[id][0] * step / steps,
                                                    y: y + offsets[id][1] * step / steps, id}));
   await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: at(0)});
@@ -132,6 +133,7 @@ async function drag(page, cdp, fingers, offsets, steps = 8) {
     await cdp.send('Input.dispatchTouchEvent', {type: 'touchMove', touchPoints: at(step)});
     await waitForPictures(page, 1);
   }
+  await held();
   await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
   await waitForPictures(page, 3);
 }
@@ -204,10 +206,18 @@ try {
   await waitForPictures(page, 3);
   const [x, y] = middle;
   await drag(page, cdp, [[x - 60, y]], [[120, 30]]);
-  await drag(page, cdp, [[x - 40, y - 20], [x + 40, y - 20]], [[60, 40], [60, 40]]);
-  await shot(page, 'touch-two-finger-turn');
-  await drag(page, cdp, [[x - 30, y], [x + 30, y]], [[-50, 0], [50, 0]]);
-  await shot(page, 'touch-pinch');
+  const modeHeld = async name => {
+    const mode = await page.evaluate(() => kelmorandite.screenText.split('\n')[0]);
+    await shot(page, name);
+    return mode;
+  };
+  let twoFingers = '', pinch = '';
+  await drag(page, cdp, [[x - 40, y - 20], [x + 40, y - 20]], [[60, 40], [60, 40]],
+             async () => { twoFingers = await modeHeld('touch-two-finger-turn'); });
+  await drag(page, cdp, [[x - 30, y], [x + 30, y]], [[-50, 0], [50, 0]],
+             async () => { pinch = await modeHeld('touch-pinch'); });
+  check(/Rotating Y,Z/.test(twoFingers) && /Zooming/.test(pinch),
+        'while held, two fingers turn about Y and Z and a pinch zooms, as the status line says', `${twoFingers} / ${pinch}`);
   await drag(page, cdp, [[x - 50, y - 30], [x + 50, y - 30], [x, y + 30]], [[40, 20], [40, 20], [40, 20]]);
   await page.tap('#pan');
   await drag(page, cdp, [[x, y]], [[-60, -30]]);
