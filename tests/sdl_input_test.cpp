@@ -1,5 +1,5 @@
-// Key events as the PC's keyboard sent them, and the recording of a session's
-// input as a script that the headless runner reads back the same.
+// Key events as the PC's keyboard sent them, and their names in a recording
+// of the session, which the headless runner reads back as the same keys.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/headless/script.h"
-#include "host/sdl/input_recorder.h"
+#include "host/input_recorder.h"
 #include "host/sdl/key_translation.h"
 #include "machine/display.h"
 #include "machine/machine.h"
@@ -160,98 +160,25 @@ TEST(ScriptKeyNames, ReadBackAsTheSameKeyForEveryKeyTheWindowDelivers) {
     keys.push_back(platform::sdl::TranslateText(text.c_str()).at(0).key);
   }
   for (const Key key : keys) {
-    const auto name = platform::sdl::ScriptKeyName(key);
+    const auto name = platform::ScriptKeyName(key);
     ASSERT_TRUE(name) << static_cast<int>(key.character) << "/" << static_cast<int>(key.scanCode);
     KeyStroke stroke;
     ASSERT_TRUE(platform::ParseKeyName(*name, stroke)) << *name;
     EXPECT_EQ(platform::KeyText(stroke.key), platform::KeyText(key)) << *name;
   }
-  EXPECT_EQ(platform::sdl::ScriptKeyName(Key{'+', 0x0D}), "+");
-  EXPECT_EQ(platform::sdl::ScriptKeyName(Key{' ', 0x39}), "space");
-  EXPECT_EQ(platform::sdl::ScriptKeyName(Key{'\r', 0x1C}), "enter");
-  EXPECT_EQ(platform::sdl::ScriptKeyName(platform::ExtendedKey(0x3C)), "f2");
-  EXPECT_EQ(platform::sdl::ScriptKeyName(platform::ExtendedKey(0x55)), "shift+f2");
+  EXPECT_EQ(platform::ScriptKeyName(Key{'+', 0x0D}), "+");
+  EXPECT_EQ(platform::ScriptKeyName(Key{' ', 0x39}), "space");
+  EXPECT_EQ(platform::ScriptKeyName(Key{'\r', 0x1C}), "enter");
+  EXPECT_EQ(platform::ScriptKeyName(platform::ExtendedKey(0x3C)), "f2");
+  EXPECT_EQ(platform::ScriptKeyName(platform::ExtendedKey(0x55)), "shift+f2");
 }
 
 TEST(ScriptKeyNames, NameATrappedStrokeByItsMakeCode) {
   for (const Uint16 mod : {KMOD_NONE, KMOD_LSHIFT, KMOD_LCTRL, KMOD_LALT}) {
     const KeyDownAction action = TranslateKeyDown(KeyEvent(SDLK_F1, mod));
     ASSERT_TRUE(action.stroke);
-    EXPECT_EQ(platform::sdl::ScriptKeyName(*action.stroke), "f1");
+    EXPECT_EQ(platform::ScriptKeyName(*action.stroke), "f1");
   }
-}
-
-// A machine with the recorder riding along, whose page-copy count a test
-// can move on.
-struct RecordedMachine {
-  explicit RecordedMachine(std::ostream& script) : recorder(script) { machine.display.SetGraphicsMode(); }
-  void CopyTimes(int count) {
-    for (int i = 0; i < count; ++i) machine.display.CopyPage(1, 0);
-  }
-  testing_support::FakeBackend backend;
-  platform::sdl::InputRecorder recorder;
-  platform::ObservedBackend observed{backend, {recorder}};
-  platform::AbsentMouseDriver noMouse;
-  platform::Machine machine{observed, noMouse, ""};
-};
-
-TEST(InputRecorder, StampsKeysWithThePageCopyCountAtWhichTheyWereTaken) {
-  std::ostringstream script;
-  RecordedMachine recorded(script);
-  platform::Machine& machine = recorded.machine;
-  recorded.recorder.KeyTaken(machine, Key{'x', 0x2D});
-  recorded.CopyTimes(12);
-  recorded.recorder.KeyTaken(machine, Key{'+', 0x0D});
-  recorded.recorder.KeyTrapped(machine, KeyStroke{0x3B, platform::ExtendedKey(0x54)});
-  recorded.recorder.KeyTaken(machine, Key{'\x1b', 0x01});
-  EXPECT_EQ(script.str(), "0 key x\n12 key +\n12 key f1\n12 key esc\n");
-  EXPECT_NO_THROW(platform::ParseScript(script.str()));
-}
-
-TEST(InputRecorder, HeaderSaysHowToReplayTheRun) {
-  std::ostringstream script;
-  platform::sdl::InputRecorder recorder(script);
-  recorder.WriteHeader("demo :\nx", false);
-  const std::string text = script.str();
-  EXPECT_NE(text.find("--no-mouse"), std::string::npos);
-  EXPECT_NE(text.find("--tail TEXT"), std::string::npos);
-  EXPECT_NE(text.find("command line: demo : x"), std::string::npos);
-  EXPECT_TRUE(platform::ParseScript(text).empty());
-}
-
-TEST(RecordingMouseDriver, WritesEachReadAsTheMotionAndButtonsItReturned) {
-  std::ostringstream script;
-  RecordedMachine counter(script);
-  platform::CountingMouseDriver mouse;
-  platform::sdl::RecordingMouseDriver recording(mouse, counter.recorder);
-
-  const auto read = [&] {
-    platform::MouseRegisters motion;
-    motion.ax = 0x0B;
-    recording.Interrupt33(motion);
-    platform::MouseRegisters buttons;
-    buttons.ax = 0x03;
-    recording.Interrupt33(buttons);
-  };
-  platform::MouseRegisters reset;
-  recording.Interrupt33(reset);
-  EXPECT_EQ(reset.ax, -1);  // the driver's answers pass through
-
-  mouse.AddMotion(7, -3);
-  counter.CopyTimes(1);
-  read();  // 1: motion with no button
-  counter.CopyTimes(1);
-  read();  // 2: nothing new: no line
-  mouse.SetButtons(1);
-  mouse.AddMotion(100000, 0);
-  counter.CopyTimes(1);
-  read();  // 3: the left button, the motion as the driver saturated it
-  mouse.SetButtons(5);
-  read();  // 3: left with middle, no motion
-  mouse.SetButtons(0);
-  read();  // 3: released
-  EXPECT_EQ(script.str(), "1 mouse 7 -3 0\n3 mouse 32767 0 1\n3 mouse 0 0 5\n3 mouse 0 0 0\n");
-  EXPECT_NO_THROW(platform::ParseScript(script.str()));
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "host/picture_hash.h"
 #include "host/sdl/sdl_session.h"
 #include "host/sdl/window_settings.h"
+#include "host/session_ends.h"
 #include "machine/backend.h"
 #include "machine/machine.h"
 #include "machine/run_end.h"

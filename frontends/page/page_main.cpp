@@ -11,23 +11,43 @@
 #include "frontends/common/script_loading.h"
 #include "frontends/common/scripted_run.h"
 #include "host/headless/script.h"
+#include "host/input_recorder.h"
 #include "host/web/page_bridge.h"
 #include "host/web/replay_view.h"
 #include "host/web/web_backend.h"
 #include "machine/machine.h"
 #include "machine/mouse_driver.h"
+#include "machine/observed_backend.h"
 #include "machine/run_end.h"
 
 namespace {
 
 void ReportToStandardError(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
+// The session is recorded as it goes, line by line into the page, which
+// offers it as a runner script (Save recording).
+class PageRecording final : public platform::RecordingOutput {
+ public:
+  bool Write(std::string_view lines) override {
+    platform::web::RecordingWritten(std::string(lines).c_str());
+    return true;
+  }
+};
+
 int RunInPage(const std::string& commandTail) {
   platform::CountingMouseDriver mouse;
   platform::web::WebBackend backend(mouse);
-  platform::Machine machine(backend, mouse, commandTail);
+  PageRecording recording;
+  platform::InputRecorder recorder(recording, "the page");
+  // Each of the program's mouse reads: the fingers' frame put in, the read
+  // recorded as the program saw it.
+  platform::RecordingMouseDriver recordingMouse(backend.ProgramMouse(), recorder);
+  platform::ObservedBackend observed(backend, {recorder});
+  platform::Machine machine(observed, recordingMouse, commandTail);
+  recorder.WriteHeader(commandTail, true);
   app::Program program(machine);
   const platform::RunEnd end = program.Run();
+  recorder.WriteEnd(machine, end);
   // The last screen stays on the page beside the status.
   backend.ShowNow(machine);
   backend.Stop();

@@ -3,26 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <csignal>
 
 #include "host/quoted_text.h"
+#include "host/session_ends.h"
 #include "machine/pc_keys.h"
 
 namespace platform {
 namespace {
 
 constexpr long long kMotionLimit = 1'000'000'000;
-
-struct SessionEnd {
-  const char* name;
-  int signal;
-};
-constexpr std::array<SessionEnd, 4> kSessionEnds = {{
-    {"closed", 0},
-    {"sigint", SIGINT},
-    {"sigterm", SIGTERM},
-    {"sighup", SIGHUP},
-}};
 
 // Most characters of a line are above the space: one test tells them.
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\t' || c == '\r'); }
@@ -60,13 +49,6 @@ bool ParseNumber(std::string_view word, Number& value) {
 }
 
 }  // namespace
-
-const char* SessionEndName(int signal) {
-  for (const SessionEnd& end : kSessionEnds) {
-    if (end.signal == signal) return end.name;
-  }
-  return nullptr;
-}
 
 bool ParseKeyName(std::string_view name, KeyStroke& stroke) {
   KeyModifiers modifiers;
@@ -208,13 +190,12 @@ void ScriptParser::ReadLine(std::string_view line) {
         ScriptEvent::MouseAt(frame, static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dy), buttons));
   } else if (kind == "end") {
     if (words.count != 3) return refuse("expected: FRAME end HOW");
-    const auto end = std::find_if(kSessionEnds.begin(), kSessionEnds.end(),
-                                  [&](const SessionEnd& known) { return words.word[2] == known.name; });
-    if (end == kSessionEnds.end()) {
+    const std::optional<int> signal = SessionEndSignal(words.word[2]);
+    if (!signal) {
       return refuse("unknown end " + Quoted(words.word[2]) +
                     "; expected \"closed\", \"sigint\", \"sigterm\" or \"sighup\"");
     }
-    events_.push_back(ScriptEvent::EndAt(frame, end->signal));
+    events_.push_back(ScriptEvent::EndAt(frame, *signal));
     endLine_ = lineNumber;
   } else {
     return refuse("unknown event " + Quoted(kind) + "; expected \"key\", \"mouse\" or \"end\"");

@@ -55,10 +55,6 @@ class ScriptEvent {
   std::uint64_t body_ = 0;
 };
 
-// The script's word for how a session ended: "closed" for 0, "sigint",
-// "sigterm", "sighup" for those signals; none for another signal.
-const char* SessionEndName(int signal);
-
 // Far above any real script: a recorded session of a day and a night holds
 // some 5 million events.
 inline constexpr std::size_t kScriptEventLimit = 10'000'000;

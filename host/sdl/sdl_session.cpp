@@ -15,9 +15,8 @@ SdlSession::SdlSession(const WindowSettings& settings, std::string commandLine, 
                        std::vector<std::reference_wrapper<MachineObserver>> observers)
     : recordingFile_(OpenRecording(settings)),
       window_(settings, mouse_, stopSignals_, ticker_, icons),
-      recorder_(recordingFile_.IsOpen()
-                    ? std::optional<InputRecorder>(std::in_place, recording_, [this] { RecordingLost(); })
-                    : std::nullopt),
+      recorder_(recordingFile_.IsOpen() ? std::optional<InputRecorder>(std::in_place, recordingOutput_, "the window")
+                                        : std::nullopt),
       recordingMouse_(recorder_ ? std::optional<RecordingMouseDriver>(std::in_place, DriverOf(settings), *recorder_)
                                 : std::nullopt),
       backend_(window_, Watchers(std::move(observers))),
@@ -48,6 +47,17 @@ void SdlSession::SayWhereTheRecordingGrows() const {
   std::cerr << "kelmorandite: recording the session in " << Escaped(WhereIs(recordingFile_.TemporaryPath()))
             << ", which becomes " << Escaped(recordingFile_.Path()) << " when the session ends" << std::endl;
 }
+
+// Each line goes out whole, at once: a window killed meanwhile leaves every
+// line before it in the hidden file.
+bool SdlSession::RecordingFile::Write(std::string_view lines) {
+  std::ostream& out = session_.recording_;
+  out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
+  out.flush();
+  return static_cast<bool>(out);
+}
+
+void SdlSession::RecordingFile::Lost() { session_.RecordingLost(); }
 
 // Said at once, on the picture, in the title and in the terminal, while the
 // user can still act; the run goes on, and ends with a status that says an

@@ -9,11 +9,12 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "host/input_recorder.h"
 #include "host/output_file.h"
 #include "host/output_file_stream.h"
-#include "host/sdl/input_recorder.h"
 #include "host/sdl/pump_ticker.h"
 #include "host/sdl/sdl_backend.h"
 #include "host/sdl/window_settings.h"
@@ -59,6 +60,17 @@ class SdlSession {
 
  private:
   OutputFile OpenRecording(const WindowSettings& settings) const;
+  // The recording's file, line by line, as the recorder writes it.
+  class RecordingFile final : public RecordingOutput {
+   public:
+    explicit RecordingFile(SdlSession& session) : session_(session) {}
+    bool Write(std::string_view lines) override;
+    void Lost() override;
+
+   private:
+    SdlSession& session_;
+  };
+
   void RecordingLost();
   void SayWhereTheRecordingGrows() const;
   std::vector<std::reference_wrapper<MachineObserver>> Watchers(
@@ -72,6 +84,7 @@ class SdlSession {
   OutputFile recordingFile_;
   OutputFileStreamBuffer recordingBuffer_{recordingFile_};
   std::ostream recording_{&recordingBuffer_};
+  RecordingFile recordingOutput_{*this};
   SdlBackend window_;
   std::optional<InputRecorder> recorder_;
   std::optional<RecordingMouseDriver> recordingMouse_;

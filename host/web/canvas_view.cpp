@@ -12,7 +12,7 @@ CanvasView::CanvasView() : rgba_(static_cast<std::size_t>(Display::kWidth) * Dis
 void CanvasView::Show(const Display& display) {
   Place();
   RenderScreen(display, scratch_);
-  PictureShown();
+  PictureShown(display.PageCopyCount());
   if (haveShown_ && scratch_ == shown_) return;
   shown_ = scratch_;
   haveShown_ = true;

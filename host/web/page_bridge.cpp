@@ -22,8 +22,20 @@ EM_JS(void, kel_paint_canvas, (const std::uint8_t* rgba, int width, int height),
   if (Module.onPaint) Module.onPaint();
 });
 
-EM_JS(void, kel_picture_shown, (), {
-  if (Module.onPicture) Module.onPicture();
+EM_JS(void, kel_picture_shown, (double pageCopies), {
+  if (Module.onPicture) Module.onPicture(pageCopies);
+});
+
+EM_JS(int, kel_take_touch_input, (double* entries, int capacity), {
+  const queue = Module.touchInput || [];
+  const count = Math.min(capacity, queue.length);
+  for (let i = 0; i < count; i++) HEAPF64.set(queue[i], (entries >> 3) + 5 * i);
+  queue.splice(0, count);
+  return count;
+});
+
+EM_JS(void, kel_recording_written, (const char* lines), {
+  if (Module.onRecording) Module.onRecording(UTF8ToString(lines));
 });
 
 EM_JS(void, kel_screen_text_changed, (const char* text), {
@@ -48,7 +60,7 @@ EM_ASYNC_JS(double, kel_wait_for_display_frame, (), {
 // task of its own, after the event that woke it.
 EM_ASYNC_JS(void, kel_wait_for_input, (), {
   await new Promise(resolve => {
-    const events = ['keydown', 'mousedown', 'resize', 'visibilitychange', 'pointerlockchange'];
+    const events = ['keydown', 'mousedown', 'resize', 'visibilitychange', 'pointerlockchange', 'pointerup', 'click'];
     const wake = () => {
       clearTimeout(timer);
       for (const name of events) window.removeEventListener(name, wake);
@@ -113,7 +125,9 @@ EM_JS(void, kel_page_run_ended, (int status), {
 }  // namespace
 
 void PaintCanvas(const std::uint8_t* rgba, int width, int height) { kel_paint_canvas(rgba, width, height); }
-void PictureShown() { kel_picture_shown(); }
+void PictureShown(std::uint64_t pageCopies) { kel_picture_shown(static_cast<double>(pageCopies)); }
+int TakeTouchInput(double* entries, int capacity) { return kel_take_touch_input(entries, capacity); }
+void RecordingWritten(const char* lines) { kel_recording_written(lines); }
 void ScreenTextChanged(const char* text) { kel_screen_text_changed(text); }
 void PlaceCanvas(int left, int top, int width, int height) { kel_place_canvas(left, top, width, height); }
 double WaitForDisplayFrame() { return kel_wait_for_display_frame(); }

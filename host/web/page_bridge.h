@@ -13,8 +13,9 @@ inline constexpr const char* kCanvasSelector = "#screen";
 // 640 x 350 RGBA pixels onto the canvas, which keeps them at that size; CSS
 // scales the canvas without smoothing.
 void PaintCanvas(const std::uint8_t* rgba, int width, int height);
-// Tells the page that a picture has been shown, new or the same again.
-void PictureShown();
+// Tells the page that a picture has been shown, new or the same again, and
+// after how many page copies.
+void PictureShown(std::uint64_t pageCopies);
 // Hands the page the words now on the screen, for its screen-reader text.
 void ScreenTextChanged(const char* text);
 // Places the canvas at (left, top), width x height in device pixels.
@@ -40,6 +41,18 @@ bool ButtonHasFocus();
 // Fullscreen of the whole page on and off; called from a key handler, so
 // that the browser sees the user's action.
 void ToggleFullscreen();
+// What the page queues for the program, kTouchEntrySize numbers an entry:
+// what it is, a pointer's id or the entry's value, x and y in CSS pixels,
+// the time in milliseconds. The pointer's entries are numbered as
+// TouchPhase (touch_gestures.h); Key is the touch bar's "+" (0), "-" (1) or
+// "F1" (2), Panning its Pan switched off (0) or on (1).
+enum class TouchInput { Down, Move, Up, Cancel, Key, Panning };
+inline constexpr int kTouchEntrySize = 5;
+// Takes at most `capacity` of the entries queued since the last call into
+// `entries`; gives how many.
+int TakeTouchInput(double* entries, int capacity);
+// Lines of the session's recording, for the page to save.
+void RecordingWritten(const char* lines);
 // The device pixel ratio and the page's size in CSS pixels.
 double DevicePixelRatio();
 void PageSize(double& width, double& height);

@@ -1,8 +1,11 @@
 #include "host/web/web_backend.h"
 
+#include <cmath>
+
 #include "host/web/page_bridge.h"
 #include "host/web/page_keys.h"
 #include "machine/machine.h"
+#include "machine/pc_keys.h"
 
 namespace platform::web {
 namespace {
@@ -25,7 +28,8 @@ int ButtonBit(unsigned short button) {
 
 }  // namespace
 
-WebBackend::WebBackend(CountingMouseDriver& mouse, double frameRateHz) : capture_(mouse), pacer_(frameRateHz) {
+WebBackend::WebBackend(CountingMouseDriver& mouse, double frameRateHz)
+    : mouse_(mouse), capture_(mouse), pacer_(frameRateHz) {
   Listen(true);
 }
 
@@ -115,7 +119,69 @@ void WebBackend::SetCaptured(bool captured) {
   if (capture_.Set(captured) && !captured) ExitPointerLock();
 }
 
+// The fingers and the touch bar, as the page queued them.
+void WebBackend::TakeTouchInput(Machine& machine) {
+  constexpr int kBatch = 64;
+  double entries[kBatch * kTouchEntrySize];
+  int count = 0;
+  do {
+    count = platform::web::TakeTouchInput(entries, kBatch);
+    for (int i = 0; i < count; ++i) TakeTouchEntry(machine, entries + i * kTouchEntrySize);
+  } while (count == kBatch);
+  const int taps = gestures_.TakeTaps();
+  if (!KeyAwaited()) return;
+  for (int i = 0; i < taps; ++i) machine.KeyDown(StrokeFor(NamedKey::Space, KeyModifiers{}));
+  gestures_.ForgetMotion();
+}
+
+static_assert(static_cast<int>(TouchInput::Down) == static_cast<int>(TouchPhase::Down) &&
+                  static_cast<int>(TouchInput::Move) == static_cast<int>(TouchPhase::Move) &&
+                  static_cast<int>(TouchInput::Up) == static_cast<int>(TouchPhase::Up) &&
+                  static_cast<int>(TouchInput::Cancel) == static_cast<int>(TouchPhase::Cancel),
+              "the page's pointer entries are the gestures' phases");
+
+void WebBackend::TakeTouchEntry(Machine& machine, const double* entry) {
+  if (!(entry[0] >= 0 && entry[0] <= static_cast<double>(TouchInput::Panning))) return;
+  const auto what = static_cast<TouchInput>(static_cast<int>(entry[0]));
+  // Pointer ids are small whole numbers; anything else is no pointer of this page.
+  if (!(std::abs(entry[1]) < 1e9)) return;
+  const int value = static_cast<int>(entry[1]);
+  switch (what) {
+    case TouchInput::Down:
+    case TouchInput::Move:
+    case TouchInput::Up:
+    case TouchInput::Cancel:
+      gestures_.Take(TouchPoint{value, static_cast<TouchPhase>(what), entry[2], entry[3], entry[4]});
+      break;
+    case TouchInput::Key:
+      // The bar's "+", "-" and "F1", typed as the keyboard types them.
+      if (value == 0 || value == 1) machine.KeyDown(StrokeForCharacter(value == 0 ? '+' : '-', KeyModifiers{}));
+      if (value == 2) machine.KeyDown(StrokeFor(NamedKey::F1, KeyModifiers{}));
+      break;
+    case TouchInput::Panning:
+      gestures_.SetPanning(value != 0);
+      break;
+  }
+}
+
+// Each read takes the fingers' next frame: the motion, with the buttons it was made with.
+void WebBackend::BeforeMouseRead() {
+  mouseReadThisFrame_ = true;
+  const TouchMouseFrame frame = gestures_.TakeMouseFrame();
+  if (frame.buttons != touchButtons_) {
+    touchButtons_ = frame.buttons;
+    mouse_.SetButtons(frame.buttons);
+  }
+  mouse_.AddMotion(frame.dxMickeys, frame.dyMickeys);
+}
+
+void WebBackend::TouchedMouse::Interrupt33(MouseRegisters& registers) {
+  if (registers.ax == 0x0B) backend_.BeforeMouseRead();
+  backend_.mouse_.Interrupt33(registers);
+}
+
 void WebBackend::Pump(Machine& machine) {
+  TakeTouchInput(machine);
   while (!typed_.empty()) {
     const KeyStroke stroke = typed_.front();
     typed_.pop_front();
@@ -126,6 +192,8 @@ void WebBackend::Pump(Machine& machine) {
 // ---------------------------------------------------------------- output
 
 void WebBackend::PageCopied(Machine& machine, PageCopy copy) {
+  mouseReadLastFrame_ = mouseReadThisFrame_;
+  mouseReadThisFrame_ = false;
   if (copy == PageCopy::OntoShownPage) Present(machine);
 }
 

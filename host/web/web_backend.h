@@ -9,6 +9,7 @@
 #include "host/mouse_capture.h"
 #include "host/web/canvas_view.h"
 #include "host/web/page_pacer.h"
+#include "host/web/touch_gestures.h"
 #include "machine/backend.h"
 #include "machine/mouse_driver.h"
 
@@ -21,7 +22,10 @@ namespace platform::web {
 // key and mouse events that came meanwhile go to the machine at the next
 // pump. A click on the picture takes the mouse (pointer lock, raw motion
 // counted as mickeys); Esc gives it back, the browser's way, and the program
-// never sees that Esc. Alt+Enter is the page's: fullscreen.
+// never sees that Esc. Alt+Enter is the page's: fullscreen. Fingers on the
+// picture are the mouse too (touch_gestures.h), read by read; a tap is a key
+// while the program reads no mouse, for then a key is all it looks for, and
+// nothing while it does.
 class WebBackend final : public Backend {
  public:
   // Listens to the page's keyboard and the canvas's mouse from now on; the
@@ -37,6 +41,10 @@ class WebBackend final : public Backend {
   void WaitForKey(Machine& machine) override;
   void KeyTaken(Machine& machine, Key key) override;
 
+  // The driver the program is to call: the counting one, with the fingers'
+  // motion and buttons put in before each read.
+  MouseDriver& ProgramMouse() { return programMouse_; }
+
   // Puts the screen on the canvas now, unpaced (the last screen of a run).
   void ShowNow(Machine& machine);
   // Lets the mouse go and stops listening: the run is over.
@@ -49,11 +57,33 @@ class WebBackend final : public Backend {
   static EM_BOOL OnPointerLockChange(int type, const EmscriptenPointerlockChangeEvent* event, void* self);
   static EM_BOOL OnPointerLockError(int type, const void* reserved, void* self);
 
+  class TouchedMouse final : public MouseDriver {
+   public:
+    explicit TouchedMouse(WebBackend& backend) : backend_(backend) {}
+    void Interrupt33(MouseRegisters& registers) override;
+
+   private:
+    WebBackend& backend_;
+  };
+
   void Listen(bool on);
+  void TakeTouchInput(Machine& machine);
+  void TakeTouchEntry(Machine& machine, const double* entry);
+  void BeforeMouseRead();
+  // The program read no mouse over its last picture: a screen that waits
+  // for a key, or that only a key cuts short.
+  bool KeyAwaited() const { return !mouseReadLastFrame_; }
   void Present(Machine& machine);
   void SetCaptured(bool captured);
 
+  CountingMouseDriver& mouse_;
   MouseCapture capture_;
+  TouchGestures gestures_;
+  TouchedMouse programMouse_{*this};
+  int touchButtons_ = 0;  // what the fingers last held in the driver
+  // Whether the program read the mouse between the last two page copies, and since the last.
+  bool mouseReadLastFrame_ = false;
+  bool mouseReadThisFrame_ = false;
   PagePacer pacer_;
   std::deque<KeyStroke> typed_;
   bool listening_ = false;

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The browser test, with its npm package installed into OUTDIR/npm:
-#   run_browser_test.sh SITE NATIVE-REPLAY GOLDEN-DIR OUTDIR
+# A browser test, with its npm package installed into NPM-DIR:
+#   run_browser_test.sh TEST.mjs NPM-DIR ARGUMENTS...
+# (browser_test.mjs SITE NATIVE-REPLAY GOLDEN-DIR OUTDIR,
+#  touch_test.mjs SITE NATIVE-REPLAY OUTDIR SHOTDIR)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-out=$4
-npm_dir="$out/npm"
+test=$1 npm_dir=$2
+shift 2
 "$here/install_npm.sh" "$npm_dir"
-cp "$here/browser_test.mjs" "$npm_dir/"
+cp "$here/$test" "$npm_dir/"
 export KEL_SERVE_SITE="$here/../../tools/serve_site.py"
-exec node "$npm_dir/browser_test.mjs" "$1" "$2" "$3" "$out"
+exec node "$npm_dir/$test" "$@"

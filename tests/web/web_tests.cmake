@@ -8,8 +8,9 @@ set_tests_properties(golden.long-run-agrees-with-the-native-runner PROPERTIES LA
 
 # The site in headless chromium (label browser).
 add_test(NAME browser.page
-         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_browser_test.sh ${CMAKE_BINARY_DIR}/site
-                 ${KEL_HOST_BUILD}/kelmorandite-replay ${PROJECT_SOURCE_DIR}/tests/golden ${CMAKE_BINARY_DIR}/browser-test)
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_browser_test.sh browser_test.mjs ${CMAKE_BINARY_DIR}/browser-test/npm
+                 ${CMAKE_BINARY_DIR}/site ${KEL_HOST_BUILD}/kelmorandite-replay ${PROJECT_SOURCE_DIR}/tests/golden
+                 ${CMAKE_BINARY_DIR}/browser-test)
 set_tests_properties(browser.page PROPERTIES LABELS browser TIMEOUT 600)
 
 # The runner under node keeps the native runner's rules for stop signals, for
@@ -22,3 +23,10 @@ if(EXISTS ${kel_native_outputs_test})
   set_tests_properties(golden.node-runner-keeps-the-signal-and-descriptor-rules
                        PROPERTIES ENVIRONMENT KEL_REPLAY_RUNNER=${kel_golden_replay} LABELS golden)
 endif()
+
+# The site on a phone's touch screen, its screenshots beside the browser test's.
+add_test(NAME browser.touch
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_browser_test.sh touch_test.mjs ${CMAKE_BINARY_DIR}/touch-test/npm
+                 ${CMAKE_BINARY_DIR}/site ${KEL_HOST_BUILD}/kelmorandite-replay ${CMAKE_BINARY_DIR}/touch-test
+                 ${CMAKE_BINARY_DIR}/browser-test)
+set_tests_properties(browser.touch PROPERTIES LABELS browser TIMEOUT 300)

@@ -6,8 +6,10 @@
 // What the page tells about its run, for a person and for the browser test.
 const kelmorandite = window.kelmorandite = {
   status: null, firstPictureAt: null, pictures: 0, paints: 0, errors: [], notes: [], hashes: null,
-  frameWork: null, mode: 'interactive', screenText: '',
+  frameWork: null, mode: 'interactive', screenText: '', pageCopies: 0,
 };
+// The session's input as a runner script, as the program records it.
+const recording = [];
 document.documentElement.classList.add('scripted');
 
 const screen = document.getElementById('screen');
@@ -61,13 +63,24 @@ function savePicture() {
   const context = picture.getContext('2d');
   context.imageSmoothingEnabled = false;
   context.drawImage(screen, 0, 0, picture.width, picture.height);
-  picture.toBlob(blob => {
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(blob);
-    link.download = 'kelmorandite.png';
-    link.click();
-    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
-  }, 'image/png');
+  picture.toBlob(blob => download(blob, 'kelmorandite.png'), 'image/png');
+}
+
+function download(blob, name) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(blob);
+  link.download = name;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+}
+
+// The recording so far; while the program runs, its replay is to stop at
+// the picture now shown.
+function saveRecording() {
+  const copies = kelmorandite.pageCopies;
+  const end = kelmorandite.status === null
+    ? [`# ${copies}: saved here; --frames ${copies} stops the replay at the picture then shown\n`] : [];
+  download(new Blob([...recording, ...end], {type: 'text/plain'}), 'kelmorandite.script');
 }
 
 // A button clicked with the mouse gives the keyboard back to the picture, so
@@ -82,6 +95,7 @@ function button(element, action) {
 fullscreenButton.hidden = !document.fullscreenEnabled;
 button(fullscreenButton, toggleFullscreen);
 button(document.getElementById('save'), savePicture);
+button(document.getElementById('save-recording'), saveRecording);
 again.addEventListener('click', () => location.reload());
 screen.addEventListener('contextmenu', event => event.preventDefault());
 // The note on motion stays until the visitor starts the demo.
@@ -222,6 +236,8 @@ function programModule(replay, script) {
     arguments: replay ? replayArguments(replay) : [tail],
     preRun: replay ? [() => keepScript(replay, script)] : [],
     toggleFullscreen,
+    touchInput: [],
+    onRecording: lines => recording.push(lines),
     instantiateWasm(imports, receiveInstance) {
       instantiateProgram(imports)
         .then(result => receiveInstance(result.instance, result.module))
@@ -235,7 +251,8 @@ function programModule(replay, script) {
       if (/^kelmorandite/.test(text)) kelmorandite.errors.push(text);
       console.warn(text);
     },
-    onPicture() {
+    onPicture(pageCopies) {
+      kelmorandite.pageCopies = pageCopies;
       if (kelmorandite.pictures++ === 0) {
         kelmorandite.firstPictureAt = performance.now();
         loading.hidden = true;
@@ -327,6 +344,7 @@ async function start() {
     return;
   }
   kelmorandite.mode = 'replay';
+  document.getElementById('save-recording').hidden = true;
   let script;
   try {
     script = await fetchScript(replay);

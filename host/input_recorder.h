@@ -1,12 +1,11 @@
 #pragma once
 // A session's input written as a script of the headless runner, so that the
-// runner replays it picture for picture.
+// runner replays it picture for picture: the window's and the page's.
 
 #include <cstdint>
-#include <functional>
 #include <optional>
-#include <ostream>
 #include <string>
+#include <string_view>
 
 #include "machine/backend.h"
 #include "machine/keyboard.h"
@@ -14,7 +13,7 @@
 #include "machine/mouse_driver.h"
 #include "machine/run_end.h"
 
-namespace platform::sdl {
+namespace platform {
 
 // A session's input written as a script of the headless runner, so that the
 // runner replays it picture for picture. Each key is stamped with the page-copy
@@ -29,20 +28,29 @@ std::optional<std::string> ScriptKeyName(Key key);
 // The script's name of a stroke caught by the trap ("f1").
 std::optional<std::string> ScriptKeyName(const KeyStroke& stroke);
 
-// Rides along with the window's backend and writes what it is told.
+// Where a recording goes: the window's file, the page's download.
+class RecordingOutput {
+ public:
+  virtual ~RecordingOutput() = default;
+  // Writes whole lines of the script; false when they could not be written.
+  virtual bool Write(std::string_view lines) = 0;
+  // Told once, at the first line that could not be written.
+  virtual void Lost() {}
+};
+
+// Rides along with the host's backend and writes what it is told.
 class InputRecorder final : public MachineObserver {
  public:
-  // The script goes to `script`; `lost` is called once, at the first line
-  // that could not be written.
-  explicit InputRecorder(std::ostream& script, std::function<void()> lost = {})
-      : script_(script), lost_(std::move(lost)) {}
+  // `recordedIn` names the host in the header ("the window").
+  InputRecorder(RecordingOutput& output, std::string recordedIn)
+      : output_(output), recordedIn_(std::move(recordedIn)) {}
 
   // Comment lines at the head: how to replay the run.
   void WriteHeader(const std::string& commandLine, bool mousePresent);
 
   void PageCopied(Machine& machine, PageCopy copy) override;
   void KeyTaken(Machine& machine, Key key) override;
-  // F1 is caught while the window pumps, which may be in the middle of a
+  // F1 is caught while the host pumps, which may be in the middle of a
   // page copy's presentation: its count is the machine's, read at once.
   void KeyTrapped(Machine& machine, KeyStroke stroke) override;
   // One frame-loop read: the motion of function 0Bh and the buttons of
@@ -57,10 +65,10 @@ class InputRecorder final : public MachineObserver {
 
  private:
   void WriteKey(const std::optional<std::string>& name, Key key);
-  void Flush();
+  void Write(const std::string& lines);
 
-  std::ostream& script_;
-  std::function<void()> lost_;
+  RecordingOutput& output_;
+  std::string recordedIn_;
   bool reportedLost_ = false;
   std::uint64_t pageCopies_ = 0;  // as the machine last told it
   int heldButtons_ = 0;           // what the runner's driver holds after the last line
@@ -81,4 +89,4 @@ class RecordingMouseDriver : public MouseDriver {
   int pendingDy_ = 0;
 };
 
-}  // namespace platform::sdl
+}  // namespace platform

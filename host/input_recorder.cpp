@@ -1,12 +1,13 @@
-#include "host/sdl/input_recorder.h"
+#include "host/input_recorder.h"
 
 #include <array>
+#include <charconv>
 #include <string_view>
 
-#include "host/headless/script.h"
+#include "host/session_ends.h"
 #include "machine/pc_keys.h"
 
-namespace platform::sdl {
+namespace platform {
 namespace {
 
 struct Modified {
@@ -20,6 +21,13 @@ constexpr std::array<Modified, 4> kModifierChoices = {{
     {"ctrl+", {false, true, false}},
     {"alt+", {false, false, true}},
 }};
+
+// The page has no C++ streams: numbers go into the lines by hand.
+void AppendNumber(std::string& line, long long number) {
+  char digits[24];
+  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, number);
+  line.append(digits, static_cast<std::size_t>(end.ptr - digits));
+}
 
 // Two keys are the same to the program when a key read gives the same text.
 bool SameForTheProgram(Key a, Key b) { return KeyText(a) == KeyText(b); }
@@ -53,51 +61,54 @@ std::optional<std::string> ScriptKeyName(const KeyStroke& stroke) {
 }
 
 void InputRecorder::WriteHeader(const std::string& commandLine, bool mousePresent) {
-  script_ << "# Kelmorandite input, recorded in the window. Replay it with\n"
-          << "#   kelmorandite-replay --script FILE";
-  if (!mousePresent) script_ << " --no-mouse";
-  if (!commandLine.empty()) script_ << " --tail TEXT";
-  script_ << '\n';
+  std::string header = "# Kelmorandite input, recorded in " + recordedIn_ + ". Replay it with\n" +
+                       "#   kelmorandite-replay --script FILE";
+  if (!mousePresent) header += " --no-mouse";
+  if (!commandLine.empty()) header += " --tail TEXT";
+  header += '\n';
   if (!commandLine.empty()) {
-    // Written as a comment only: a line end in it would end the comment.
-    std::string shown;
-    for (const char c : commandLine) shown.push_back(c == '\n' || c == '\r' ? ' ' : c);
-    script_ << "# where TEXT is the command line: " << shown << '\n';
+    // Written as a comment only: a line end in it would end the comment,
+    // and the page hands its lines on as C strings, which a NUL would cut.
+    header += "# where TEXT is the command line: ";
+    for (const char c : commandLine) header.push_back(c == '\n' || c == '\r' || c == '\0' ? ' ' : c);
+    header += '\n';
   }
-  Flush();
+  Write(header);
 }
 
-void InputRecorder::Flush() {
-  script_.flush();
-  if (!script_ && !reportedLost_) {
+void InputRecorder::Write(const std::string& lines) {
+  if (!output_.Write(lines) && !reportedLost_) {
     reportedLost_ = true;
-    if (lost_) lost_();
+    output_.Lost();
   }
 }
 
 void InputRecorder::WriteEnd(Machine& machine, const RunEnd& end) {
-  const std::uint64_t frame = machine.display.PageCopyCount();
+  std::string line;
   const char* signalEnd = end.cause == StopCause::Interrupt ? SessionEndName(end.status - 128) : nullptr;
-  if (end.cause == StopCause::WindowClosed) {
-    script_ << frame << " end " << SessionEndName(0) << '\n';
-  } else if (signalEnd != nullptr) {
-    script_ << frame << " end " << signalEnd << '\n';
+  if (end.cause == StopCause::WindowClosed) signalEnd = SessionEndName(0);
+  if (signalEnd != nullptr) {
+    AppendNumber(line, machine.display.PageCopyCount());
+    line.append(" end ").append(signalEnd);
   } else {
-    script_ << "# " << frame << ": the program ended with status " << end.status << '\n';
+    AppendNumber(line.append("# "), machine.display.PageCopyCount());
+    AppendNumber(line.append(": the program ended with status "), end.status);
   }
-  Flush();
+  Write(line.append("\n"));
 }
 
 void InputRecorder::WriteKey(const std::optional<std::string>& name, Key key) {
-  const std::uint64_t frame = pageCopies_;
+  std::string line;
   if (name) {
-    script_ << frame << " key " << *name << '\n';
+    AppendNumber(line, pageCopies_);
+    line.append(" key ").append(*name);
   } else {
-    script_ << "# " << frame << ": a key no script name gives (code "
-            << static_cast<int>(static_cast<unsigned char>(key.character)) << ", scan code "
-            << static_cast<int>(key.scanCode) << ") is left out\n";
+    AppendNumber(line.append("# "), pageCopies_);
+    AppendNumber(line.append(": a key no script name gives (code "), static_cast<unsigned char>(key.character));
+    AppendNumber(line.append(", scan code "), key.scanCode);
+    line.append(") is left out");
   }
-  Flush();
+  Write(line.append("\n"));
 }
 
 void InputRecorder::PageCopied(Machine& machine, PageCopy) { pageCopies_ = machine.display.PageCopyCount(); }
@@ -115,8 +126,12 @@ void InputRecorder::KeyTrapped(Machine& machine, KeyStroke stroke) {
 void InputRecorder::MouseRead(int dxMickeys, int dyMickeys, int buttons) {
   // A read with no motion and the buttons the runner already holds needs no line.
   if (dxMickeys == 0 && dyMickeys == 0 && buttons == heldButtons_) return;
-  script_ << pageCopies_ << " mouse " << dxMickeys << ' ' << dyMickeys << ' ' << buttons << '\n';
-  Flush();
+  std::string line;
+  AppendNumber(line, pageCopies_);
+  AppendNumber(line.append(" mouse "), dxMickeys);
+  AppendNumber(line.append(" "), dyMickeys);
+  AppendNumber(line.append(" "), buttons);
+  Write(line.append("\n"));
   heldButtons_ = buttons;
 }
 
@@ -138,4 +153,4 @@ void RecordingMouseDriver::Interrupt33(MouseRegisters& registers) {
   }
 }
 
-}  // namespace platform::sdl
+}  // namespace platform
