@@ -15,8 +15,12 @@
 #include "frontends/common/information_request.h"
 #include "frontends/window/viewer_icons.h"
 #include "frontends/window/viewer_usage.h"
+#include "host/sdl/kept_settings.h"
+#include "host/sdl/save_folders.h"
 #include "host/sdl/sdl_error.h"
 #include "host/sdl/sdl_session.h"
+#include "host/sdl/text_file_reading.h"
+#include "host/sdl/user_folders.h"
 #include "host/sdl/window_settings.h"
 #include "host/standard_descriptors.h"
 #include "machine/run_end.h"
@@ -49,12 +53,28 @@ int main(int argc, char** argv) {
                                                           "kelmorandite", app::kViewerUsage, stdout, stderr)) {
     return *answered;
   }
-  const platform::sdl::WindowSettings settings = platform::sdl::SettingsFromEnvironment();
+  // The settings file first, then the environment over it: a launcher or a
+  // script sets a variable for one run.
+  const platform::sdl::UserFolders userFolders = platform::sdl::UserFoldersOfThisProcess();
+  std::string settingsProblem;
+  platform::sdl::KeptSettings kept = platform::sdl::UsersKeptSettings(
+      userFolders,
+      [](const std::string& path) {
+        return platform::sdl::ReadTextFile(path, platform::sdl::KeptSettings::kLimitBytes);
+      },
+      settingsProblem);
+  if (!settingsProblem.empty()) std::cerr << "kelmorandite: " << settingsProblem << '\n';
+  platform::sdl::WindowSettings fromFile;
+  kept.ApplyTo(fromFile);
+  const platform::sdl::WindowSettings settings = platform::sdl::SettingsFromEnvironment(std::move(fromFile));
   for (const std::string& warning : settings.warnings) std::cerr << "kelmorandite: " << warning << '\n';
+  platform::sdl::WindowKeeping keeping{platform::sdl::SaveFoldersFor(settings, userFolders), std::move(kept)};
 
   std::unique_ptr<platform::sdl::SdlSession> session;
   try {
-    session = std::make_unique<platform::sdl::SdlSession>(settings, CommandLine(argc, argv), app::ViewerIcons());
+    session = std::make_unique<platform::sdl::SdlSession>(
+        settings, CommandLine(argc, argv), app::ViewerIcons(),
+        std::vector<std::reference_wrapper<platform::MachineObserver>>{}, std::move(keeping));
   } catch (const platform::sdl::NoScreen& error) {
     std::cerr << "kelmorandite: cannot open the window: " << error.what()
               << "; set DISPLAY to a running X display, or use the headless runner kelmorandite-replay\n";

@@ -1,6 +1,6 @@
 #pragma once
 // What the window saves of its picture: F12's screenshots and Ctrl+F12's
-// videos, in the current folder, each said in the title when it is done.
+// videos, in their folders, each said in the title when it is done.
 
 #include <chrono>
 #include <optional>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/picture_geometry.h"
+#include "host/sdl/save_folders.h"
 #include "host/sdl/window_video.h"
 #include "machine/screen_picture.h"
 
@@ -18,7 +19,7 @@ class SavedFiles {
   using Clock = WindowVideo::Clock;
 
   // Messages for standard error go to `log`.
-  explicit SavedFiles(std::ostream& log) : video_(log) {}
+  SavedFiles(std::ostream& log, SaveFolders folders) : folders_(std::move(folders)), video_(log) {}
 
   // The picture as shown on `shown`; the title's message.
   std::string TakeScreenshot(const PictureRect& shown, const ScreenPicture& picture);
@@ -31,6 +32,7 @@ class SavedFiles {
   const WindowVideo& Video() const { return video_; }
 
  private:
+  SaveFolders folders_;
   WindowVideo video_;
 };
 

@@ -24,12 +24,13 @@ bool VsyncFits(double frameRateHz) {
 }  // namespace
 
 SdlBackend::SdlBackend(double frameRateHz, CountingMouseDriver& mouse, const StopSignals& stopSignals, PumpHold& ticker,
-                       std::span<const WindowIcon> icons)
+                       std::span<const WindowIcon> icons, WindowKeeping keeping)
     : probed_(ProbeRenderer()),
-      frame_(kTitle, icons),
+      kept_(std::move(keeping.settings)),
+      frame_(kTitle, icons, kept_.LastWindowSize()),
       title_(frame_.Get()),
       mouse_(frame_.Get(), mouse),
-      saved_(std::cerr),
+      saved_(std::cerr, std::move(keeping.folders)),
       presenter_(frame_.Get(), probed_, VsyncFits(frameRateHz),
                  [this](const std::string& message) { ShowMessage(message); }),
       pacer_(frameRateHz),
@@ -143,6 +144,7 @@ void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       frame_.FollowRealSize();
       presenter_.Repaint(/*wholeWindow=*/true);
+      NoteWindowSize();
       break;
     case SDL_WINDOWEVENT_EXPOSED:
       presenter_.Repaint(/*wholeWindow=*/true);
@@ -156,6 +158,9 @@ void SdlBackend::Run(WindowCommand command) {
   switch (command) {
     case WindowCommand::ToggleFullscreen:
       ToggleFullscreen();
+      // Only the user's own toggle is kept: a start in fullscreen asked for
+      // by the environment is for that run.
+      kept_.NoteFullscreen(frame_.Fullscreen());
       break;
     case WindowCommand::Screenshot:
       ShowMessage(saved_.TakeScreenshot(presenter_.ShownRect(), presenter_.Shown()));
@@ -187,6 +192,17 @@ void SdlBackend::ToggleFullscreen() {
   presenter_.Repaint();
 }
 
+void SdlBackend::NoteWindowSize() {
+  if (const auto size = frame_.WindowedSize()) kept_.NoteWindowSize(*size, Clock::now());
+}
+
+std::optional<std::string> SdlBackend::KeepSettings() {
+  NoteWindowSize();
+  kept_.WriteNow();
+  if (kept_.Failure().empty()) return std::nullopt;
+  return kept_.Failure();
+}
+
 void SdlBackend::ToggleVideo() {
   const Clock::time_point now = Clock::now();
   const std::string message =
@@ -214,6 +230,8 @@ void SdlBackend::UpdateTitle() {
   const Clock::time_point now = Clock::now();
   const std::string videoMessage = saved_.Video().Tick(now);
   if (!videoMessage.empty()) title_.Say(videoMessage, now);
+  kept_.WriteIfDue(now);
+  if (const auto failure = kept_.NewFailure()) title_.Say("settings not saved: " + *failure, now);
   title_.Update(TitleState(), now);
 }
 

@@ -10,9 +10,11 @@
 
 #include "host/sdl/desktop_hints.h"
 #include "host/sdl/frame_pacer.h"
+#include "host/sdl/kept_settings.h"
 #include "host/sdl/key_translation.h"
 #include "host/sdl/pump_ticker.h"
 #include "host/sdl/renderer_probe.h"
+#include "host/sdl/save_folders.h"
 #include "host/sdl/saved_files.h"
 #include "host/sdl/sdl_handles.h"
 #include "host/sdl/window_frame.h"
@@ -27,17 +29,24 @@
 
 namespace platform::sdl {
 
+// Where the window saves its files, and the settings it keeps for the next
+// run (none by default).
+struct WindowKeeping {
+  SaveFolders folders;
+  KeptSettings settings;
+};
+
 class SdlBackend final : public Backend {
  public:
   static constexpr const char* kTitle = WindowTitle::kName;
   static constexpr std::chrono::seconds kTitleMessageTime = WindowTitle::kMessageTime;
 
   // Opens the window (throws SdlError when it cannot), with `icons` for the
-  // desktop to show. The mouse is fed from the window; `stopSignals` are
-  // looked at by every pump; `ticker` is held while the window waits and
-  // looks at the events itself.
+  // desktop to show, at the size `keeping` remembers. The mouse is fed from
+  // the window; `stopSignals` are looked at by every pump; `ticker` is held
+  // while the window waits and looks at the events itself.
   SdlBackend(double frameRateHz, CountingMouseDriver& mouse, const StopSignals& stopSignals, PumpHold& ticker,
-             std::span<const WindowIcon> icons = {});
+             std::span<const WindowIcon> icons = {}, WindowKeeping keeping = {});
   ~SdlBackend() override;
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
@@ -68,6 +77,9 @@ class SdlBackend final : public Backend {
   // Puts a message in the title for a few seconds.
   void ShowMessage(const std::string& message);
   bool RecordsVideo() const { return saved_.Video().Recording(); }
+  // The run's end: the window's last size goes into the settings file. Why
+  // the file could not be written, if it could not.
+  std::optional<std::string> KeepSettings();
 
  private:
   using Clock = FramePacer::Clock;
@@ -78,6 +90,7 @@ class SdlBackend final : public Backend {
   void Run(WindowCommand command);
   void SetCapture(bool on);
   void ToggleFullscreen();
+  void NoteWindowSize();
   void ToggleVideo();
   WindowTitle::State TitleState() const;
   void UpdateTitle();
@@ -91,6 +104,7 @@ class SdlBackend final : public Backend {
   // Asked before SDL starts here, so that the child shares nothing with it.
   RendererKind probed_;
   VideoSubsystem video_;
+  KeptSettings kept_;
   WindowFrame frame_;
   WindowTitle title_;
   WindowMouse mouse_;
