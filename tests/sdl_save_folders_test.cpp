@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/sdl/save_folders.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 
@@ -25,9 +26,7 @@ using platform::sdl::SaveInFirstFolder;
 class SaveFolders : public testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::path(KEL_BINARY_DIR) / "save-folders" / testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
+    folder_ = testing_support::FreshTestFolder(KEL_BINARY_DIR, "save-folders");
     std::ofstream(folder_ / "a-file") << "mine\n";
   }
   std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }

@@ -11,11 +11,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "host/sdl/kept_settings.h"
 #include "host/sdl/settings_file.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 
@@ -153,12 +153,7 @@ class KeptSettingsFile : public testing::Test {
   }
 
   std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
-  static std::string Contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  static std::string Contents(const std::string& path) { return testing_support::WholeFile(path); }
   static void Put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
   static KeptSettings Load(const std::string& path, std::string& problem) {
     return KeptSettings::Load(

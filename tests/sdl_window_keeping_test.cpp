@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "host/sdl/kept_settings.h"
@@ -16,6 +15,7 @@
 #include "host/stop_signals.h"
 #include "machine/machine.h"
 #include "machine/mouse_driver.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 
@@ -39,12 +39,7 @@ class WindowKeeping : public testing::Test {
   }
 
   std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
-  std::string Settings() const {
-    std::ifstream in(PathOf("config/settings"));
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string Settings() const { return testing_support::WholeFile(PathOf("config/settings")); }
 
   // A window that keeps its settings in config/settings and saves its
   // pictures in the folders given.

@@ -7,31 +7,19 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/owned_descriptor.h"
+
 namespace platform::sdl {
 namespace {
 
 TextFileRead Failed(std::string reason) { return {TextFileRead::Outcome::Failed, {}, std::move(reason)}; }
-
-class Descriptor {
- public:
-  explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-  ~Descriptor() {
-    if (descriptor_ >= 0) close(descriptor_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return descriptor_; }
-
- private:
-  int descriptor_;
-};
 
 }  // namespace
 
 TextFileRead ReadTextFile(const std::string& path, std::size_t limitBytes) {
   // Without blocking: a FIFO put where the file should be must not hold the
   // start until someone writes into it.
-  const Descriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  const OwnedDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (file.Get() < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return {};
     return Failed(std::strerror(errno));
