@@ -314,8 +314,10 @@ TEST(WindowSettings, ComeFromTheEnvironmentWithWarningsForValuesThatCannotBeUsed
   EXPECT_FALSE(defaults.picturesFolder);
   EXPECT_TRUE(defaults.warnings.empty());
 
-  const auto chosen = read({{"KELMORANDITE_SCALING", "integer"}, {"KELMORANDITE_FULLSCREEN", "yes"},
-                            {"KELMORANDITE_REST", "off"}, {"KELMORANDITE_PICTURES", "/tmp/shots"},
+  const auto chosen = read({{"KELMORANDITE_SCALING", "integer"},
+                            {"KELMORANDITE_FULLSCREEN", "yes"},
+                            {"KELMORANDITE_REST", "off"},
+                            {"KELMORANDITE_PICTURES", "/tmp/shots"},
                             {"KELMORANDITE_VIDEOS", "/tmp/films"}});
   EXPECT_EQ(chosen.scaling, platform::sdl::ScalingChoice::integer);
   EXPECT_TRUE(chosen.startFullscreen);
