@@ -5,13 +5,16 @@
 
 #if !defined(KEL_NO_WINDOW)
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "host/sdl/kept_settings.h"
 #include "host/sdl/sdl_backend.h"
+#include "host/sdl/window_video.h"
 #include "host/stop_signals.h"
 #include "machine/machine.h"
 #include "machine/mouse_driver.h"
@@ -126,6 +129,25 @@ TEST_F(WindowKeeping, AScreenshotThatCannotGoIntoItsFolderGoesIntoTheNextAndSays
                                   ": Not a directory; cannot make " + PathOf("a-file/too") + ": Not a directory"),
             std::string::npos)
       << window_->Title();
+}
+
+TEST_F(WindowKeeping, AVideoThatCannotGoIntoItsFolderGoesIntoTheNextAndSaysWhy) {
+  std::ostringstream log;
+  platform::sdl::WindowVideo video(log);
+  const auto now = platform::sdl::WindowVideo::Clock::now();
+  const std::string started =
+      video.Start({640, 480}, platform::ScreenPicture{}, now, {PathOf("a-file/Kelmorandite"), PathOf("working")});
+  const std::string why = " (cannot make " + PathOf("a-file/Kelmorandite") + ": Not a directory)";
+  EXPECT_EQ(started, "recording " + PathOf("working/kelmorandite-0001.mp4") + why);
+  EXPECT_EQ(video.Status(), "recording kelmorandite-0001.mp4");
+  EXPECT_EQ(video.Stop(now + std::chrono::milliseconds(100)), "saved " + PathOf("working/kelmorandite-0001.mp4"));
+  EXPECT_GT(fs::file_size(PathOf("working/kelmorandite-0001.mp4")), 0u);
+
+  platform::sdl::WindowVideo refused(log);
+  EXPECT_EQ(refused.Start({640, 480}, platform::ScreenPicture{}, now, {PathOf("a-file/one"), PathOf("a-file/two")}),
+            "video not started: cannot make " + PathOf("a-file/one") + ": Not a directory; cannot make " +
+                PathOf("a-file/two") + ": Not a directory");
+  EXPECT_FALSE(refused.Recording());
 }
 
 }  // namespace
