@@ -92,6 +92,9 @@ class WindowKeeping : public testing::Test {
 
 TEST_F(WindowKeeping, TheNextWindowOpensAtTheLastSizeAndAltEnterIsKeptAtOnce) {
   Open();
+  window_->Pump(*machine_);
+  EXPECT_EQ(window_->KeepSettings(), std::nullopt);
+  EXPECT_FALSE(fs::exists(PathOf("config/settings"))) << "a window never resized keeps no size";
   Resize(800, 600);
   window_->Pump(*machine_);
   EXPECT_EQ(window_->KeepSettings(), std::nullopt);

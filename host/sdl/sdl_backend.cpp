@@ -192,8 +192,13 @@ void SdlBackend::ToggleFullscreen() {
   presenter_.Repaint();
 }
 
+// A size is kept once the window has been given one: a window that was
+// never resized keeps none, and opens next time at the scale that fits the
+// desktop it is on then.
 void SdlBackend::NoteWindowSize() {
-  if (const auto size = frame_.WindowedSize()) kept_.NoteWindowSize(*size, Clock::now());
+  const auto size = frame_.WindowedSize();
+  if (!size || (*size == frame_.OpenedSize() && !kept_.LastWindowSize())) return;
+  kept_.NoteWindowSize(*size, Clock::now());
 }
 
 std::optional<std::string> SdlBackend::KeepSettings() {

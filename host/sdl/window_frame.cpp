@@ -62,6 +62,7 @@ WindowFrame::WindowFrame(const char* title, std::span<const WindowIcon> icons, s
   PrepareForDesktop(window_.get(), icons);
   SDL_ShowWindow(window_.get());
   if (!lastSizeFits) FitFrameOnDesktop(desktop, scale);
+  SDL_GetWindowSize(window_.get(), &opened_.width, &opened_.height);
 }
 
 // The desktop's usable area holds the window with its frame: the window

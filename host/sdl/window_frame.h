@@ -31,6 +31,8 @@ class WindowFrame {
   // time: none while it is minimized or maximized, whose sizes are the
   // desktop's.
   std::optional<WindowSize> WindowedSize() const;
+  // The size the window was opened at, once fitted to the desktop.
+  WindowSize OpenedSize() const { return opened_; }
 
  private:
   void FitFrameOnDesktop(const SDL_Rect& desktop, int scale);
@@ -43,6 +45,7 @@ class WindowFrame {
   bool fullscreen_ = false;
   bool coveringScreen_ = false;  // fullscreen done by the window itself
   SDL_Rect windowed_{};          // where the window was before fullscreen
+  WindowSize opened_;
 };
 
 }  // namespace platform::sdl
