@@ -19,7 +19,6 @@
 #include "host/sdl/save_folders.h"
 #include "host/sdl/sdl_error.h"
 #include "host/sdl/sdl_session.h"
-#include "host/sdl/text_file_reading.h"
 #include "host/sdl/user_folders.h"
 #include "host/sdl/window_settings.h"
 #include "host/standard_descriptors.h"
@@ -39,6 +38,27 @@ std::string CommandLine(int argc, char** argv) {
   return line;
 }
 
+struct Settings {
+  platform::sdl::WindowSettings window;
+  platform::sdl::WindowKeeping keeping;
+};
+
+// The settings file first, then the environment over it: a launcher or a
+// script sets a variable for one run. What cannot be used is told, and the
+// defaults stand in for it.
+Settings ReadSettings() {
+  const platform::sdl::UserFolders userFolders = platform::sdl::UserFoldersOfThisProcess();
+  std::string problem;
+  platform::sdl::KeptSettings kept = platform::sdl::UsersKeptSettings(userFolders, problem);
+  if (!problem.empty()) std::cerr << "kelmorandite: " << problem << '\n';
+  platform::sdl::WindowSettings fromFile;
+  kept.ApplyTo(fromFile);
+  platform::sdl::WindowSettings settings = platform::sdl::SettingsFromEnvironment(std::move(fromFile));
+  for (const std::string& warning : settings.warnings) std::cerr << "kelmorandite: " << warning << '\n';
+  platform::sdl::SaveFolders folders = platform::sdl::SaveFoldersFor(settings, userFolders);
+  return {std::move(settings), {std::move(folders), std::move(kept)}};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,22 +73,7 @@ int main(int argc, char** argv) {
                                                           "kelmorandite", app::kViewerUsage, stdout, stderr)) {
     return *answered;
   }
-  // The settings file first, then the environment over it: a launcher or a
-  // script sets a variable for one run.
-  const platform::sdl::UserFolders userFolders = platform::sdl::UserFoldersOfThisProcess();
-  std::string settingsProblem;
-  platform::sdl::KeptSettings kept = platform::sdl::UsersKeptSettings(
-      userFolders,
-      [](const std::string& path) {
-        return platform::sdl::ReadTextFile(path, platform::sdl::KeptSettings::kLimitBytes);
-      },
-      settingsProblem);
-  if (!settingsProblem.empty()) std::cerr << "kelmorandite: " << settingsProblem << '\n';
-  platform::sdl::WindowSettings fromFile;
-  kept.ApplyTo(fromFile);
-  const platform::sdl::WindowSettings settings = platform::sdl::SettingsFromEnvironment(std::move(fromFile));
-  for (const std::string& warning : settings.warnings) std::cerr << "kelmorandite: " << warning << '\n';
-  platform::sdl::WindowKeeping keeping{platform::sdl::SaveFoldersFor(settings, userFolders), std::move(kept)};
+  auto [settings, keeping] = ReadSettings();
 
   std::unique_ptr<platform::sdl::SdlSession> session;
   try {

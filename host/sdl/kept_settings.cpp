@@ -93,13 +93,15 @@ void KeptSettings::Write() {
   if (firstOfItsKind) failureTold_ = false;
 }
 
-KeptSettings UsersKeptSettings(const UserFolders& folders, const TextFileReader& read, std::string& problem) {
+KeptSettings UsersKeptSettings(const UserFolders& folders, std::string& problem) {
   const auto configHome = folders.ConfigHome();
   if (!configHome) {
     problem = "no home folder (HOME is not an absolute path): the settings are not kept";
     return {};
   }
-  return KeptSettings::Load(*configHome + "/kelmorandite/settings", read, problem);
+  return KeptSettings::Load(
+      *configHome + "/kelmorandite/settings",
+      [](const std::string& path) { return ReadTextFile(path, KeptSettings::kLimitBytes); }, problem);
 }
 
 }  // namespace platform::sdl

@@ -68,8 +68,8 @@ class KeptSettings {
 };
 
 // The user's settings file, $XDG_CONFIG_HOME/kelmorandite/settings (or
-// ~/.config/...), loaded; problem as for KeptSettings::Load, or that there
-// is no home folder to keep them in.
-KeptSettings UsersKeptSettings(const UserFolders& folders, const TextFileReader& read, std::string& problem);
+// ~/.config/...), loaded from the file system; problem as for
+// KeptSettings::Load, or that there is no home folder to keep them in.
+KeptSettings UsersKeptSettings(const UserFolders& folders, std::string& problem);
 
 }  // namespace platform::sdl
