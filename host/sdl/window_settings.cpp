@@ -3,10 +3,10 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <utility>
 
 #include "host/quoted_text.h"
+#include "host/sdl/user_folders.h"
 
 namespace platform::sdl {
 namespace {
@@ -74,13 +74,7 @@ WindowSettings SettingsFromEnvironment(const std::function<std::optional<std::st
 }
 
 WindowSettings SettingsFromEnvironment(WindowSettings base) {
-  return SettingsFromEnvironment(
-      [](const char* name) -> std::optional<std::string> {
-        const char* value = std::getenv(name);
-        if (value == nullptr) return std::nullopt;
-        return std::string(value);
-      },
-      std::move(base));
+  return SettingsFromEnvironment(ProcessEnvironment(), std::move(base));
 }
 
 }  // namespace platform::sdl
