@@ -98,17 +98,23 @@ TEST_F(SaveFolders, EndInTheWorkingFolderByItsName) {
   EXPECT_EQ(FoldersToTry("/srv/shots"), (std::vector<std::string>{"/srv/shots", working}));
   EXPECT_EQ(FoldersToTry("."), std::vector<std::string>{"."}) << "the working folder is tried once";
 
-  const platform::sdl::UserFolders desktop(
-      [](const char* name) -> std::optional<std::string> {
-        if (std::string_view(name) == "HOME") return "/home/ann";
-        return std::nullopt;
-      },
-      [](const std::string&) { return platform::sdl::TextFileRead{}; });
+  const auto desktopWithHome = [](std::string home) {
+    return platform::sdl::UserFolders(
+        [home](const char* name) -> std::optional<std::string> {
+          if (std::string_view(name) == "HOME") return home;
+          return std::nullopt;
+        },
+        [](const std::string&) { return platform::sdl::TextFileRead{}; });
+  };
   platform::sdl::WindowSettings settings;
   settings.videosFolder = "/srv/films";
-  const platform::sdl::SaveFolders folders = platform::sdl::SaveFoldersFor(settings, desktop);
-  EXPECT_EQ(folders.pictures, (std::vector<std::string>{"/home/ann/Pictures/Kelmorandite", working}));
+  const platform::sdl::SaveFolders folders = platform::sdl::SaveFoldersFor(settings, desktopWithHome(working));
+  EXPECT_EQ(folders.pictures, (std::vector<std::string>{working + "/Pictures/Kelmorandite", working}));
   EXPECT_EQ(folders.videos, (std::vector<std::string>{"/srv/films", working}));
+  // A home folder that is not there is not made.
+  const platform::sdl::SaveFolders homeless = platform::sdl::SaveFoldersFor({}, desktopWithHome(working + "/gone"));
+  EXPECT_EQ(homeless.pictures, std::vector<std::string>{working});
+  EXPECT_EQ(homeless.videos, std::vector<std::string>{working});
   fs::current_path(before);
 }
 

@@ -59,9 +59,13 @@ std::vector<std::string> FoldersToTry(const std::optional<std::string>& chosen) 
   return folders;
 }
 
+// The desktop's folders are made below the home folder, never the home
+// folder itself: an account whose home is not there (a system user's
+// /nonexistent) saves in the working folder.
 SaveFolders SaveFoldersFor(const WindowSettings& settings, const UserFolders& folders) {
-  const auto ours = [](std::optional<std::string> folder) -> std::optional<std::string> {
-    if (!folder) return std::nullopt;
+  const auto home = folders.Home();
+  const auto ours = [&](std::optional<std::string> folder) -> std::optional<std::string> {
+    if (!folder || !home || !IsFolder(*home)) return std::nullopt;
     return *folder + "/Kelmorandite";
   };
   return SaveFolders{

@@ -30,7 +30,8 @@ struct SaveFolders {
 std::vector<std::string> FoldersToTry(const std::optional<std::string>& chosen);
 
 // The folders the settings choose, else Kelmorandite/ in the user's
-// pictures and videos folders; each then the working folder.
+// pictures and videos folders when the home folder is there; each then the
+// working folder.
 SaveFolders SaveFoldersFor(const WindowSettings& settings, const UserFolders& folders);
 
 // Tries saveIn in each folder in turn, made first when missing (mode 0755),
