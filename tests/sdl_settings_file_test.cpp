@@ -7,6 +7,7 @@
 #if !defined(KEL_NO_WINDOW)
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <filesystem>
 #include <fstream>
@@ -262,6 +263,11 @@ TEST_F(KeptSettingsFile, ThatCannotBeReadIsReportedAndNeverWritten) {
   EXPECT_EQ(problem, "cannot read the settings " + PathOf("locked") + ": Permission denied; using the defaults");
   locked.NoteFullscreen(false);
   EXPECT_EQ(Contents(PathOf("locked")), "fullscreen=yes\n");
+
+  // A FIFO would hold the start until someone wrote into it.
+  ASSERT_EQ(mkfifo(PathOf("fifo").c_str(), 0600), 0);
+  EXPECT_FALSE(Load(PathOf("fifo"), problem).Keeps());
+  EXPECT_EQ(problem, "cannot read the settings " + PathOf("fifo") + ": not a regular file; using the defaults");
 
   Put(PathOf("large"), std::string(KeptSettings::kLimitBytes + 1, '#'));
   EXPECT_FALSE(Load(PathOf("large"), problem).Keeps());
