@@ -248,7 +248,8 @@ TEST_F(KeptSettingsFile, ThatCannotBeReadIsReportedAndNeverWritten) {
   fs::create_directories(PathOf("settings"));
   std::string problem;
   KeptSettings folder = Load(PathOf("settings"), problem);
-  EXPECT_EQ(problem, "cannot read the settings " + PathOf("settings") + ": Is a directory; using the defaults");
+  EXPECT_EQ(problem, "cannot read the settings " + PathOf("settings") +
+                         ": Is a directory; using the defaults and leaving the file as it is");
   EXPECT_FALSE(folder.Keeps());
   folder.NoteFullscreen(true);
   EXPECT_TRUE(fs::is_directory(PathOf("settings")));
@@ -260,14 +261,16 @@ TEST_F(KeptSettingsFile, ThatCannotBeReadIsReportedAndNeverWritten) {
         return TextFileRead{TextFileRead::Outcome::Failed, {}, "Permission denied"};
       },
       problem);
-  EXPECT_EQ(problem, "cannot read the settings " + PathOf("locked") + ": Permission denied; using the defaults");
+  EXPECT_EQ(problem, "cannot read the settings " + PathOf("locked") +
+                         ": Permission denied; using the defaults and leaving the file as it is");
   locked.NoteFullscreen(false);
   EXPECT_EQ(Contents(PathOf("locked")), "fullscreen=yes\n");
 
   // A FIFO would hold the start until someone wrote into it.
   ASSERT_EQ(mkfifo(PathOf("fifo").c_str(), 0600), 0);
   EXPECT_FALSE(Load(PathOf("fifo"), problem).Keeps());
-  EXPECT_EQ(problem, "cannot read the settings " + PathOf("fifo") + ": not a regular file; using the defaults");
+  EXPECT_EQ(problem, "cannot read the settings " + PathOf("fifo") +
+                         ": not a regular file; using the defaults and leaving the file as it is");
 
   Put(PathOf("large"), std::string(KeptSettings::kLimitBytes + 1, '#'));
   EXPECT_FALSE(Load(PathOf("large"), problem).Keeps());

@@ -25,7 +25,8 @@ KeptSettings KeptSettings::Load(const std::string& path, const TextFileReader& r
   KeptSettings kept;
   const TextFileRead file = read(path);
   if (file.outcome == TextFileRead::Outcome::Failed) {
-    problem = "cannot read the settings " + Escaped(path) + ": " + file.reason + "; using the defaults";
+    problem = "cannot read the settings " + Escaped(path) + ": " + file.reason +
+              "; using the defaults and leaving the file as it is";
     return kept;
   }
   if (file.outcome == TextFileRead::Outcome::Read) {
