@@ -292,6 +292,31 @@ TEST_F(KeptSettingsFile, ThatCannotBeWrittenSaysSoOnceAndTriesAgainAtTheEnd) {
   EXPECT_EQ(kept.NewFailure(), std::nullopt);
 }
 
+TEST_F(KeptSettingsFile, OfTheUserAreInTheConfigFolderAndNeverMakeTheHomeFolder) {
+  const auto desktop = [](std::map<std::string, std::string> environment) {
+    return platform::sdl::UserFolders(
+        [environment](const char* name) -> std::optional<std::string> {
+          const auto found = environment.find(name);
+          if (found == environment.end()) return std::nullopt;
+          return found->second;
+        },
+        [](const std::string&) { return TextFileRead{}; });
+  };
+  std::string problem;
+  const KeptSettings kept = platform::sdl::UsersKeptSettings(desktop({{"HOME", folder_.string()}}), problem);
+  EXPECT_EQ(problem, "");
+  EXPECT_EQ(kept.Path(), PathOf(".config/kelmorandite/settings"));
+  const KeptSettings elsewhere = platform::sdl::UsersKeptSettings(
+      desktop({{"HOME", PathOf("gone")}, {"XDG_CONFIG_HOME", folder_.string()}}), problem);
+  EXPECT_EQ(elsewhere.Path(), PathOf("kelmorandite/settings"));
+
+  const KeptSettings homeless = platform::sdl::UsersKeptSettings(desktop({{"HOME", PathOf("gone")}}), problem);
+  EXPECT_FALSE(homeless.Keeps());
+  EXPECT_EQ(problem, "the home folder " + PathOf("gone") + " is not there: the settings are not kept");
+  EXPECT_FALSE(platform::sdl::UsersKeptSettings(desktop({}), problem).Keeps());
+  EXPECT_EQ(problem, "no home folder (HOME is not an absolute path): the settings are not kept");
+}
+
 TEST(KeptSettings, AreOverriddenByTheEnvironment) {
   std::string problem;
   auto text = SettingsText::Parse("scaling=nearest\nfullscreen=yes\nrest-when-minimized=no\npictures=/a\n", problem);

@@ -1,6 +1,7 @@
 #include "host/sdl/kept_settings.h"
 
 #include <filesystem>
+#include <system_error>
 
 #include "host/output_file.h"
 #include "host/quoted_text.h"
@@ -94,10 +95,18 @@ void KeptSettings::Write() {
   if (firstOfItsKind) failureTold_ = false;
 }
 
+// The settings folder is made below the home folder, never the home folder
+// itself: an account whose home is not there keeps no settings.
 KeptSettings UsersKeptSettings(const UserFolders& folders, std::string& problem) {
   const auto configHome = folders.ConfigHome();
   if (!configHome) {
     problem = "no home folder (HOME is not an absolute path): the settings are not kept";
+    return {};
+  }
+  std::error_code error;
+  const auto home = folders.Home();
+  if (!std::filesystem::is_directory(*configHome, error) && !(home && std::filesystem::is_directory(*home, error))) {
+    problem = "the home folder " + Escaped(home.value_or("")) + " is not there: the settings are not kept";
     return {};
   }
   return KeptSettings::Load(
