@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the viewer and starts it: ./run.sh [command-line tail]
-# The viewer runs in the folder this was started from (screenshots and
-# recordings land there); what the build says goes to standard error, and
+# The viewer runs in the folder this was started from (a recording named
+# without a folder lands there); what the build says goes to standard error, and
 # nothing when there was nothing to build, since standard output carries the
 # program's own text screen.
 set -euo pipefail

@@ -29,6 +29,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# No run writes into the real home folder of the machine: the viewers have a
+# home of the test's own, their screenshots and videos go into the working
+# folder, where the checks look for them, and each window starts without the
+# settings of the one before (start_viewer, unless keep_settings is set).
+export HOME="$work/home"
+mkdir -p "$HOME"
+unset XDG_CONFIG_HOME XDG_PICTURES_DIR XDG_VIDEOS_DIR
+export KELMORANDITE_PICTURES="$work" KELMORANDITE_VIDEOS="$work"
+
 fail() {
   echo "FAIL: $*"
   for log in "$work"/*.err; do [ -s "$log" ] && { echo "--- $log"; cat "$log"; }; done
@@ -97,6 +106,7 @@ start_viewer() {
   local name=$1
   shift
   local out=${viewer_out:-$work/$name.out}
+  [ -n "${keep_settings:-}" ] || rm -rf "$HOME/.config/kelmorandite"
   (
     cd "$work" && exec >"$out" 2>"$work/$name.err"
     [ -z "${viewer_closes:-}" ] || eval "exec ${viewer_closes}<&-"
@@ -743,5 +753,59 @@ convert "$after_rest" -sample 640x350\! "$work/rest-window.png"
 difference=$(compare -metric AE "$work/rest-window.png" "$work/rest-replay.png" null: 2>&1)
 [ "$difference" = 0 ] || fail "(rest) the replay's last picture differs from the window's in $difference pixels"
 pass "the session recorded across the minimize replays to the window's picture, pixel for pixel, and status 143"
+
+# ---------------------------------------------------------------- files where people look for them, settings kept
+# A new user's home folder: no settings, no pictures folder, no
+# XDG_CONFIG_HOME and no folder chosen. F12 makes ~/Pictures/Kelmorandite/
+# and saves there; the size the window is given is the next window's; a
+# pictures folder that cannot be made sends the screenshot to the working
+# folder, and the message says why.
+tested_home=$HOME
+export HOME="$work/new-home"
+mkdir -p "$HOME"
+unset KELMORANDITE_PICTURES KELMORANDITE_VIDEOS
+keep_settings=1
+files_quit() {  # files_quit NAME: on from the help screen, then F1, which ":" makes the end at once
+  xdotool key space
+  wait_for 5 is_viewer >/dev/null || fail "($1) the viewer did not come"
+  xdotool key F1
+  stop_viewer "$1" 0 3
+}
+start_viewer files ":"
+xdotool key F12
+shot_file="$HOME/Pictures/Kelmorandite/kelmorandite-0001.png"
+wait_title 3 "saved $shot_file" || fail "(files) the title does not say $shot_file: $(xdotool getwindowname "$window")"
+[ -s "$shot_file" ] || fail "(files) F12 saved nothing into $HOME/Pictures/Kelmorandite"
+[ "$(stat -c %a "$HOME/Pictures")" = 755 ] || fail "(files) ~/Pictures was made $(stat -c %a "$HOME/Pictures"), not 755"
+pass "F12 in a new home folder saves into ~/Pictures/Kelmorandite/, made for it"
+
+xdotool windowsize "$window" 1000 750
+sleep 1
+fit_picture
+kept_size="${window_w}x${window_h}"
+files_quit files
+settings_file="$HOME/.config/kelmorandite/settings"
+grep -qx "window-size=$kept_size" "$settings_file" ||
+  fail "(files) the settings file does not keep the size $kept_size: $(cat "$settings_file" 2>&1)"
+start_viewer files-again ":"
+[ "${window_w}x${window_h}" = "$kept_size" ] ||
+  fail "(files) the next window opened at ${window_w}x${window_h}, not at the kept $kept_size"
+files_quit files-again
+pass "the window's size is kept across two starts ($kept_size, in ~/.config/kelmorandite/settings)"
+
+export HOME="$work/odd-home"
+mkdir -p "$HOME"
+echo "not a folder" >"$HOME/Pictures"
+start_viewer files-fallback ":"
+xdotool key F12
+wait_title 3 "saved $work/kelmorandite-[0-9]*\.png (cannot make $HOME/Pictures/Kelmorandite: Not a directory)" ||
+  fail "(files) an unmakeable pictures folder does not fall back with the reason: $(xdotool getwindowname "$window")"
+fallback_file=$(xdotool getwindowname "$window" | grep -o "$work/kelmorandite-[0-9]*\.png")
+[ -s "$fallback_file" ] || fail "(files) the fallback screenshot $fallback_file is not there"
+[ "$(cat "$HOME/Pictures")" = "not a folder" ] || fail "(files) the file in the pictures folder's place was changed"
+files_quit files-fallback
+pass "a pictures folder that cannot be made: the screenshot goes into the working folder, the title says why"
+unset keep_settings
+export HOME=$tested_home KELMORANDITE_PICTURES="$work" KELMORANDITE_VIDEOS="$work"
 
 echo "PASS: the viewer in a real X server"

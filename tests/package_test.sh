@@ -90,6 +90,11 @@ pass "the installed runner needs only $needed at its start and loads its picture
 
 desktop-file-validate "$root"/usr/share/applications/*.desktop || fail "desktop-file-validate"
 grep -qx 'Exec=kelmorandite' "$root"/usr/share/applications/*.desktop || fail "the desktop entry does not start kelmorandite"
+# A launcher cannot give a command tail or a variable: the entry's actions do.
+grep -qx 'Exec=env KELMORANDITE_FULLSCREEN=1 kelmorandite' "$root"/usr/share/applications/*.desktop ||
+  fail "the desktop entry has no action that starts in fullscreen"
+grep -qx 'Exec=kelmorandite :' "$root"/usr/share/applications/*.desktop ||
+  fail "the desktop entry has no action that skips the intro and the credits"
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml >"$work/appstream.log" 2>&1 ||
   { cat "$work/appstream.log"; fail "appstreamcli validate"; }
 # The screenshots are the README's pictures, published under the homepage.

@@ -25,7 +25,7 @@ for ((round = 0; round < rounds; round++)); do
     program=$(realpath "$viewer") # the viewer runs in a folder of its own, for its video
     start_virtual_screen "$work" "$server_core" 1280x1024
     mkdir -p "$work/run" && rm -f "$work/run"/*
-    (cd "$work/run" && KELMORANDITE_HZ=60 exec taskset -c "$viewer_cores" "$program") >/dev/null 2>"$work/stderr" &
+    (cd "$work/run" && KELMORANDITE_HZ=60 KELMORANDITE_VIDEOS="$work/run" exec taskset -c "$viewer_cores" "$program") >/dev/null 2>"$work/stderr" &
     program_pid=$!
     timeout 10 xdotool search --sync --onlyvisible --name '^Kelmorandite' >/dev/null
     sleep 1

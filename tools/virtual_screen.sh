@@ -1,7 +1,9 @@
 # A virtual X server for the measurement scripts, which source this file:
 #   start_virtual_screen FOLDER CORE WIDTHxHEIGHT [XVFB OPTION...]
 #     starts Xvfb held to CORE, its display number written into FOLDER, and
-#     sets DISPLAY and virtual_screen_pid
+#     sets DISPLAY and virtual_screen_pid; XDG_CONFIG_HOME is a new folder in
+#     FOLDER, so that a viewer opens as on a new desktop, with no window size
+#     kept from the run before, and keeps nothing in the user's settings
 #   stop_virtual_screen
 #     stops it (nothing when none runs); safe in an EXIT trap
 # shellcheck shell=bash disable=SC2034
@@ -17,6 +19,9 @@ start_virtual_screen() {
   exec 3>&-
   for _ in $(seq 50); do [ -s "$folder/display" ] && break; sleep 0.1; done
   export DISPLAY=":$(cat "$folder/display")"
+  rm -rf "$folder/config"
+  mkdir -p "$folder/config"
+  export XDG_CONFIG_HOME="$folder/config"
 }
 
 stop_virtual_screen() {

@@ -15,8 +15,11 @@
 #include "frontends/common/information_request.h"
 #include "frontends/window/viewer_icons.h"
 #include "frontends/window/viewer_usage.h"
+#include "host/sdl/kept_settings.h"
+#include "host/sdl/save_folders.h"
 #include "host/sdl/sdl_error.h"
 #include "host/sdl/sdl_session.h"
+#include "host/sdl/user_folders.h"
 #include "host/sdl/window_settings.h"
 #include "host/standard_descriptors.h"
 #include "machine/run_end.h"
@@ -35,6 +38,27 @@ std::string CommandLine(int argc, char** argv) {
   return line;
 }
 
+struct Settings {
+  platform::sdl::WindowSettings window;
+  platform::sdl::WindowKeeping keeping;
+};
+
+// The settings file first, then the environment over it: a launcher or a
+// script sets a variable for one run. What cannot be used is told, and the
+// defaults stand in for it.
+Settings ReadSettings() {
+  const platform::sdl::UserFolders userFolders = platform::sdl::UserFoldersOfThisProcess();
+  std::string problem;
+  platform::sdl::KeptSettings kept = platform::sdl::UsersKeptSettings(userFolders, problem);
+  if (!problem.empty()) std::cerr << "kelmorandite: " << problem << '\n';
+  platform::sdl::WindowSettings fromFile;
+  kept.ApplyTo(fromFile);
+  platform::sdl::WindowSettings settings = platform::sdl::SettingsFromEnvironment(std::move(fromFile));
+  for (const std::string& warning : settings.warnings) std::cerr << "kelmorandite: " << warning << '\n';
+  platform::sdl::SaveFolders folders = platform::sdl::SaveFoldersFor(settings, userFolders);
+  return {std::move(settings), {std::move(folders), std::move(kept)}};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,12 +73,13 @@ int main(int argc, char** argv) {
                                                           "kelmorandite", app::kViewerUsage, stdout, stderr)) {
     return *answered;
   }
-  const platform::sdl::WindowSettings settings = platform::sdl::SettingsFromEnvironment();
-  for (const std::string& warning : settings.warnings) std::cerr << "kelmorandite: " << warning << '\n';
+  auto [settings, keeping] = ReadSettings();
 
   std::unique_ptr<platform::sdl::SdlSession> session;
   try {
-    session = std::make_unique<platform::sdl::SdlSession>(settings, CommandLine(argc, argv), app::ViewerIcons());
+    session = std::make_unique<platform::sdl::SdlSession>(
+        settings, CommandLine(argc, argv), app::ViewerIcons(),
+        std::vector<std::reference_wrapper<platform::MachineObserver>>{}, std::move(keeping));
   } catch (const platform::sdl::NoScreen& error) {
     std::cerr << "kelmorandite: cannot open the window: " << error.what()
               << "; set DISPLAY to a running X display, or use the headless runner kelmorandite-replay\n";

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/owned_descriptor.h"
 #include "host/quoted_text.h"
 
 namespace platform {
@@ -22,20 +23,6 @@ constexpr std::size_t kChunkSize = 64 * 1024;
 // it has ended: a string that doubled as it grew would hold up to twice the
 // bound, and its last copy both buffers at once.
 constexpr std::size_t kBlockSize = 1024 * 1024;
-
-class Descriptor {
- public:
-  explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-  ~Descriptor() {
-    if (descriptor_ >= 0) close(descriptor_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return descriptor_; }
-
- private:
-  int descriptor_;
-};
 
 // Follows the lines through the chunks as they come, so that a line is
 // refused the moment it passes the limit, wherever the chunks cut it.
@@ -109,7 +96,7 @@ bool ReadScriptChunks(const std::string& path, Expect expect, Take take, std::st
     error = "cannot read " + named + ": " + std::strerror(reason);
     return false;
   };
-  const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  const OwnedDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.Get() < 0) return fail(errno);
   struct stat status {};
   if (fstat(file.Get(), &status) != 0) return fail(errno);

@@ -1,7 +1,7 @@
 #pragma once
 // The names the window's own keys save under: kelmorandite-0001.png,
-// kelmorandite-0001.mp4, ... in the current folder, and where such a file
-// then is, for the title and the terminal.
+// kelmorandite-0001.mp4, ... in their folders, and where such a file then
+// is, for the title and the terminal.
 
 #include <string>
 #include <string_view>

@@ -21,16 +21,25 @@ constexpr int kLastScreenshotNumber = 9999;
 std::string SavedFiles::TakeScreenshot(const PictureRect& shown, const ScreenPicture& picture) {
   const int scale = ShotScale(shown);
   const std::vector<std::uint8_t> scaled = ScalePicture(picture.data(), scale);
-  OutputFile out;
-  std::string error;
   std::string file;
-  if (!out.OpenInFolder(".", error) ||
-      !WriteIndexedPngTo(out, scaled.data(), kShownWidth * scale, kShownHeight * scale, error) ||
-      !out.CommitAsNew([](int number) { return NumberedFileName(number, "png"); }, kLastScreenshotNumber, file,
-                       error)) {
-    return "screenshot not saved: " + error;
-  }
-  return "screenshot saved " + WhereIs(file);
+  std::string refusals;
+  const bool saved = SaveInFirstFolder(
+      folders_.pictures,
+      [&](const std::string& folder, std::string& error) {
+        OutputFile out;
+        std::string name;
+        if (!out.OpenInFolder(folder, error) ||
+            !WriteIndexedPngTo(out, scaled.data(), kShownWidth * scale, kShownHeight * scale, error) ||
+            !out.CommitAsNew([](int number) { return NumberedFileName(number, "png"); }, kLastScreenshotNumber, name,
+                             error)) {
+          return false;
+        }
+        file = folder == "." ? name : out.Path();
+        return true;
+      },
+      refusals);
+  if (!saved) return "screenshot not saved: " + refusals;
+  return "screenshot saved " + WhereIs(file) + RefusalsNote(refusals);
 }
 
 // The video is of the picture as shown: at its size when that is a video's
@@ -45,7 +54,7 @@ std::string SavedFiles::ToggleVideo(const PictureRect& shown, const ScreenPictur
                                               : platform::video::RecordingSizeForShown(shown.width, shown.height);
   const Clock::duration halfTick = std::chrono::microseconds(1000000 / 120);
   const Clock::time_point firstFrameAt = shownAt ? std::max(*shownAt + halfTick, now) : now;
-  return video_.Start(size, picture, firstFrameAt);
+  return video_.Start(size, picture, firstFrameAt, folders_.videos);
 }
 
 }  // namespace platform::sdl

@@ -1,12 +1,13 @@
 #pragma once
 // What the window saves of its picture: F12's screenshots and Ctrl+F12's
-// videos, in the current folder, each said in the title when it is done.
+// videos, in their folders, each said in the title when it is done.
 
 #include <chrono>
 #include <optional>
 #include <string>
 
 #include "host/picture_geometry.h"
+#include "host/sdl/save_folders.h"
 #include "host/sdl/window_video.h"
 #include "machine/screen_picture.h"
 
@@ -15,6 +16,8 @@ namespace platform::sdl {
 class SavedFiles {
  public:
   using Clock = WindowVideo::Clock;
+
+  explicit SavedFiles(SaveFolders folders) : folders_(std::move(folders)) {}
 
   // The picture as shown on `shown`; the window's message: where it went, or why not.
   std::string TakeScreenshot(const PictureRect& shown, const ScreenPicture& picture);
@@ -27,6 +30,7 @@ class SavedFiles {
   const WindowVideo& Video() const { return video_; }
 
  private:
+  SaveFolders folders_;
   WindowVideo video_;
 };
 

@@ -28,13 +28,15 @@ bool VsyncFits(double frameRateHz) {
 }  // namespace
 
 SdlBackend::SdlBackend(const WindowSettings& settings, CountingMouseDriver& mouse, const StopSignals& stopSignals,
-                       PumpHold& ticker, std::span<const WindowIcon> icons)
+                       PumpHold& ticker, std::span<const WindowIcon> icons, WindowKeeping keeping)
     : probed_(ProbeRenderer()),
-      frame_(kTitle, icons),
+      kept_(std::move(keeping.settings)),
+      frame_(kTitle, icons, kept_.LastWindowSize()),
       title_(frame_.Get()),
       messages_(std::cerr),
       mouse_(frame_.Get(), mouse),
       programMouse_(mouse),
+      saved_(std::move(keeping.folders)),
       presenter_(frame_.Get(), probed_, VsyncFits(settings.frameRateHz),
                  [this](const std::string& message) { ShowMessage(message); }),
       pacer_(settings.frameRateHz),
@@ -161,6 +163,7 @@ void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       frame_.FollowRealSize();
       presenter_.Repaint(/*wholeWindow=*/true);
+      NoteWindowSize();
       break;
     case SDL_WINDOWEVENT_EXPOSED:
       Rest(false);
@@ -175,6 +178,9 @@ void SdlBackend::Run(WindowCommand command) {
   switch (command) {
     case WindowCommand::ToggleFullscreen:
       ToggleFullscreen();
+      // Only the user's own toggle is kept: a start in fullscreen asked for
+      // by the environment is for that run.
+      kept_.NoteFullscreen(frame_.Fullscreen());
       break;
     case WindowCommand::Screenshot:
       ShowMessage(saved_.TakeScreenshot(presenter_.ShownRect(), presenter_.Shown()));
@@ -241,6 +247,22 @@ void SdlBackend::Rest(bool resting) {
   }
 }
 
+// A size is kept once the window has been given one: a window that was
+// never resized keeps none, and opens next time at the scale that fits the
+// desktop it is on then.
+void SdlBackend::NoteWindowSize() {
+  const auto size = frame_.WindowedSize();
+  if (!size || (*size == frame_.OpenedSize() && !kept_.LastWindowSize())) return;
+  kept_.NoteWindowSize(*size, Clock::now());
+}
+
+std::optional<std::string> SdlBackend::KeepSettings() {
+  NoteWindowSize();
+  kept_.WriteNow();
+  if (kept_.Failure().empty()) return std::nullopt;
+  return kept_.Failure();
+}
+
 void SdlBackend::ToggleVideo() {
   const Clock::time_point now = ProgramNow();
   const std::string message =
@@ -266,8 +288,11 @@ WindowTitle::State SdlBackend::TitleState() const {
 }
 
 void SdlBackend::UpdateTitle() {
-  messages_.Say(saved_.Video().Tick(ProgramNow()), Clock::now());
-  title_.Update(TitleState(), messages_.Current(Clock::now()));
+  const Clock::time_point now = Clock::now();
+  messages_.Say(saved_.Video().Tick(ProgramNow()), now);
+  kept_.WriteIfDue(now);
+  if (const auto failure = kept_.NewFailure()) messages_.Say("settings not saved: " + *failure, now);
+  title_.Update(TitleState(), messages_.Current(now));
 }
 
 void SdlBackend::UpdateMessages() {

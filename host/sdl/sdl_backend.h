@@ -10,10 +10,12 @@
 
 #include "host/sdl/desktop_hints.h"
 #include "host/sdl/frame_pacer.h"
+#include "host/sdl/kept_settings.h"
 #include "host/sdl/key_translation.h"
 #include "host/sdl/pump_ticker.h"
 #include "host/sdl/renderer_probe.h"
 #include "host/sdl/rest_clock.h"
+#include "host/sdl/save_folders.h"
 #include "host/sdl/saved_files.h"
 #include "host/sdl/sdl_handles.h"
 #include "host/sdl/window_frame.h"
@@ -30,17 +32,25 @@
 
 namespace platform::sdl {
 
+// Where the window saves its files, and the settings it keeps for the next
+// run (none by default).
+struct WindowKeeping {
+  SaveFolders folders;
+  KeptSettings settings;
+};
+
 class SdlBackend final : public Backend {
  public:
   static constexpr const char* kTitle = WindowTitle::kName;
   static constexpr std::chrono::seconds kMessageTime = WindowMessages::kMessageTime;
 
   // Opens the window (throws SdlError when it cannot), with `icons` for the
-  // desktop to show, paced and resting as `settings` say. The mouse is fed
-  // from the window; `stopSignals` are looked at by every pump; `ticker` is
-  // held while the window waits and looks at the events itself.
+  // desktop to show, paced and resting as `settings` say, at the size
+  // `keeping` remembers. The mouse is fed from the window; `stopSignals` are
+  // looked at by every pump; `ticker` is held while the window waits and
+  // looks at the events itself.
   SdlBackend(const WindowSettings& settings, CountingMouseDriver& mouse, const StopSignals& stopSignals,
-             PumpHold& ticker, std::span<const WindowIcon> icons = {});
+             PumpHold& ticker, std::span<const WindowIcon> icons = {}, WindowKeeping keeping = {});
   // Finishes a video still running, saying where it went.
   ~SdlBackend() override;
   SdlBackend(const SdlBackend&) = delete;
@@ -77,6 +87,9 @@ class SdlBackend final : public Backend {
   // the picture for a few seconds.
   void ShowMessage(const std::string& message);
   bool RecordsVideo() const { return saved_.Video().Recording(); }
+  // The run's end: the window's last size goes into the settings file. Why
+  // the file could not be written, if it could not.
+  std::optional<std::string> KeepSettings();
 
  private:
   using Clock = FramePacer::Clock;
@@ -90,6 +103,7 @@ class SdlBackend final : public Backend {
   void GiveMouseBack();
   void HintTheMouse();
   void ToggleFullscreen();
+  void NoteWindowSize();
   void ToggleVideo();
   WindowTitle::State TitleState() const;
   void UpdateTitle();
@@ -108,6 +122,7 @@ class SdlBackend final : public Backend {
   // Asked before SDL starts here, so that the child shares nothing with it.
   RendererKind probed_;
   VideoSubsystem video_;
+  KeptSettings kept_;
   WindowFrame frame_;
   WindowTitle title_;
   WindowMessages messages_;

@@ -12,9 +12,9 @@
 namespace platform::sdl {
 
 SdlSession::SdlSession(const WindowSettings& settings, std::string commandLine, std::span<const WindowIcon> icons,
-                       std::vector<std::reference_wrapper<MachineObserver>> observers)
+                       std::vector<std::reference_wrapper<MachineObserver>> observers, WindowKeeping keeping)
     : recordingFile_(OpenRecording(settings)),
-      window_(settings, mouse_, stopSignals_, ticker_, icons),
+      window_(settings, mouse_, stopSignals_, ticker_, icons, std::move(keeping)),
       recorder_(recordingFile_.IsOpen() ? std::optional<InputRecorder>(std::in_place, recordingOutput_, "the window")
                                         : std::nullopt),
       recordingMouse_(recorder_ ? std::optional<RecordingMouseDriver>(std::in_place, DriverOf(settings), *recorder_)
@@ -104,6 +104,7 @@ std::vector<std::string> SdlSession::Finish(std::ostream& terminal, const RunEnd
     std::string error;
     if (!recordingFile_.Commit(error)) lost.push_back("the recording is lost: " + error);
   }
+  if (const auto failure = window_.KeepSettings()) lost.push_back("the settings are not saved: " + *failure);
   return lost;
 }
 

@@ -39,9 +39,10 @@ class SdlSession {
   // recording cannot be opened, and RunEnd when a stop signal came while it
   // was opened. `icons` are the window's, for the desktop. `observers` are
   // told every call the machine makes of the window, after the window and
-  // the recorder; they must outlive the session.
+  // the recorder; they must outlive the session. `keeping` says where the
+  // window saves its files and which settings file it keeps.
   SdlSession(const WindowSettings& settings, std::string commandLine, std::span<const WindowIcon> icons = {},
-             std::vector<std::reference_wrapper<MachineObserver>> observers = {});
+             std::vector<std::reference_wrapper<MachineObserver>> observers = {}, WindowKeeping keeping = {});
   SdlSession(const SdlSession&) = delete;
   SdlSession& operator=(const SdlSession&) = delete;
 
@@ -49,8 +50,8 @@ class SdlSession {
 
   // After the run: when the program itself ended it and left text on the
   // screen, that text goes to `terminal`, as DOS left it behind; the
-  // recording gets its last line and is put in place. Gives one message for
-  // each output that was lost.
+  // recording gets its last line and is put in place, and the settings file
+  // the window's last size. Gives one message for each output that was lost.
   std::vector<std::string> Finish(std::ostream& terminal, const RunEnd& end);
 
   // Then, when the program left text on the screen at its end, that screen

@@ -44,13 +44,16 @@ void SetWindowHints() {
 
 }  // namespace
 
-WindowFrame::WindowFrame(const char* title, std::span<const WindowIcon> icons) {
+WindowFrame::WindowFrame(const char* title, std::span<const WindowIcon> icons, std::optional<WindowSize> lastSize) {
   SetWindowHints();
   SDL_Rect desktop{0, 0, kShownWidth, kShownHeight};
   if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) desktop = SDL_Rect{0, 0, kShownWidth, kShownHeight};
+  // The last size only where the desktop still holds it (not after a move
+  // to a smaller screen).
+  const bool lastSizeFits = lastSize && lastSize->width <= desktop.w && lastSize->height <= desktop.h;
   const int scale = OpeningScale(desktop.w, desktop.h);
-  window_.reset(SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kShownWidth * scale,
-                                 kShownHeight * scale,
+  const WindowSize opening = lastSizeFits ? *lastSize : WindowSize{kShownWidth * scale, kShownHeight * scale};
+  window_.reset(SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, opening.width, opening.height,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
   if (!window_) ThrowSdlError("SDL_CreateWindow");
   // SDL moves the window back to its first position when it sets the least
@@ -58,7 +61,8 @@ WindowFrame::WindowFrame(const char* title, std::span<const WindowIcon> icons) {
   SDL_SetWindowMinimumSize(window_.get(), kMinimumWindowWidth, kMinimumWindowHeight);
   PrepareForDesktop(window_.get(), icons);
   SDL_ShowWindow(window_.get());
-  FitFrameOnDesktop(desktop, scale);
+  if (!lastSizeFits) FitFrameOnDesktop(desktop, scale);
+  SDL_GetWindowSize(window_.get(), &opened_.width, &opened_.height);
 }
 
 // The desktop's usable area holds the window with its frame: the window
@@ -166,6 +170,20 @@ void WindowFrame::FollowRealSize() {
     SDL_SetWindowSize(window_.get(), std::max(pointWidth, kMinimumWindowWidth),
                       std::max(pointHeight, kMinimumWindowHeight));
   }
+}
+
+std::optional<WindowSize> WindowFrame::WindowedSize() const {
+  if (fullscreen_) {
+    if (windowed_.w <= 0 || windowed_.h <= 0) return std::nullopt;
+    return WindowSize{windowed_.w, windowed_.h};
+  }
+  if ((SDL_GetWindowFlags(window_.get()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) !=
+      0) {
+    return std::nullopt;
+  }
+  WindowSize size;
+  SDL_GetWindowSize(window_.get(), &size.width, &size.height);
+  return size;
 }
 
 }  // namespace platform::sdl

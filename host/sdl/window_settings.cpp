@@ -3,9 +3,10 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <utility>
 
 #include "host/quoted_text.h"
+#include "host/sdl/user_folders.h"
 
 namespace platform::sdl {
 namespace {
@@ -23,8 +24,9 @@ bool SaysNo(const std::string& value) {
 
 }  // namespace
 
-WindowSettings SettingsFromEnvironment(const std::function<std::optional<std::string>(const char*)>& lookUp) {
-  WindowSettings settings;
+WindowSettings SettingsFromEnvironment(const std::function<std::optional<std::string>(const char*)>& lookUp,
+                                       WindowSettings base) {
+  WindowSettings settings = std::move(base);
   if (const auto rate = lookUp("KELMORANDITE_HZ"); rate && !rate->empty()) {
     double value = 0;
     const char* end = rate->data() + rate->size();
@@ -53,7 +55,7 @@ WindowSettings SettingsFromEnvironment(const std::function<std::optional<std::st
       settings.scaling = *choice;
     } else {
       settings.warnings.push_back("KELMORANDITE_SCALING=" + Escaped(*scaling) +
-                                  " is not sharp, integer or nearest; using sharp");
+                                  " is not sharp, integer or nearest; using " + std::string(NameOf(settings.scaling)));
     }
   }
   if (const auto fullscreen = lookUp("KELMORANDITE_FULLSCREEN"); fullscreen && !fullscreen->empty()) {
@@ -71,12 +73,8 @@ WindowSettings SettingsFromEnvironment(const std::function<std::optional<std::st
   return settings;
 }
 
-WindowSettings SettingsFromEnvironment() {
-  return SettingsFromEnvironment([](const char* name) -> std::optional<std::string> {
-    const char* value = std::getenv(name);
-    if (value == nullptr) return std::nullopt;
-    return std::string(value);
-  });
+WindowSettings SettingsFromEnvironment(WindowSettings base) {
+  return SettingsFromEnvironment(ProcessEnvironment(), std::move(base));
 }
 
 }  // namespace platform::sdl

@@ -37,9 +37,11 @@ struct WindowSettings {
   std::vector<std::string> warnings;
 };
 
-// `lookUp` gives the value of an environment variable, or none.
-WindowSettings SettingsFromEnvironment(const std::function<std::optional<std::string>(const char*)>& lookUp);
+// `lookUp` gives the value of an environment variable, or none. The
+// variables override what `base` holds (the settings file's values).
+WindowSettings SettingsFromEnvironment(const std::function<std::optional<std::string>(const char*)>& lookUp,
+                                       WindowSettings base = {});
 // The same from the process's own environment.
-WindowSettings SettingsFromEnvironment();
+WindowSettings SettingsFromEnvironment(WindowSettings base = {});
 
 }  // namespace platform::sdl

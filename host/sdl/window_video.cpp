@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "host/quoted_text.h"
+#include "host/sdl/save_folders.h"
 #include "host/sdl/saved_file_name.h"
 
 namespace platform::sdl {
@@ -30,28 +32,34 @@ WindowVideo::~WindowVideo() {
 }
 
 std::string WindowVideo::Start(platform::video::VideoSize size, const ScreenPicture& shown,
-                               Clock::time_point firstFrameAt) {
-  std::string error;
-  bool allTaken = true;
-  for (int number = 1; number <= kLastNumber; ++number) {
-    bool nameTaken = false;
-    file_ = NumberedFileName(number, "mp4");
-    video_ = platform::video::BackgroundVideo::Start(
-        {file_, platform::video::VideoFormat::Mp4, size, /*mustBeNew=*/true}, error, &nameTaken);
-    if (video_ || !nameTaken) {
-      allTaken = false;
-      break;
-    }
-  }
-  if (!video_) {
-    if (allTaken) error = "kelmorandite-0001.mp4 to -9999.mp4 all exist";
-    return "video not started: " + error;
+                               Clock::time_point firstFrameAt, const std::vector<std::string>& folders) {
+  std::string refusals;
+  if (!SaveInFirstFolder(
+          folders, [&](const std::string& folder, std::string& error) { return StartIn(folder, size, error); },
+          refusals)) {
+    return "video not started: " + refusals;
   }
   held_ = shown;
   firstFrameAt_ = firstFrameAt;
   framesHanded_ = 0;
   lostTold_ = 0;
-  return "video started: " + WhereIs(file_) + "; Ctrl+F12 ends it";
+  return "video started: " + WhereIs(file_) + RefusalsNote(refusals) + "; Ctrl+F12 ends it";
+}
+
+// The first free number in folder; a number whose name something already
+// has is passed by, and any other failure is the folder's.
+bool WindowVideo::StartIn(const std::string& folder, platform::video::VideoSize size, std::string& error) {
+  for (int number = 1; number <= kLastNumber; ++number) {
+    bool nameTaken = false;
+    name_ = NumberedFileName(number, "mp4");
+    file_ = folder == "." ? name_ : folder + "/" + name_;
+    video_ = platform::video::BackgroundVideo::Start(
+        {file_, platform::video::VideoFormat::Mp4, size, /*mustBeNew=*/true}, error, &nameTaken);
+    if (video_) return true;
+    if (!nameTaken) return false;
+  }
+  error = "in " + Escaped(folder) + ", kelmorandite-0001.mp4 to -9999.mp4 all exist";
+  return false;
 }
 
 std::string WindowVideo::Stop(Clock::time_point now) {
@@ -112,7 +120,7 @@ std::string WindowVideo::NewlyLost(Clock::time_point now) {
 
 std::string WindowVideo::Status() const {
   if (!Recording()) return {};
-  return "recording " + file_ + Lost();
+  return "recording " + name_ + Lost();
 }
 
 }  // namespace platform::sdl

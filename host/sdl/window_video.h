@@ -1,11 +1,12 @@
 #pragma once
 // Ctrl+F12's video of what the window shows: kelmorandite-0001.mp4, -0002,
-// ... in the current folder, at 60 frames a second whatever the window's pace.
+// ... in the videos folder, at 60 frames a second whatever the window's pace.
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/video/background_video.h"
 #include "host/video/video_format.h"
@@ -14,8 +15,8 @@
 namespace platform::sdl {
 
 // Ctrl+F12's video of what the window shows: kelmorandite-0001.mp4, -0002,
-// ... in the current folder, at 60 frames a second whatever the window's
-// pace. Each frame of 1/60 s shows the picture that was on the screen when
+// ... in the first of its folders that takes it, at 60 frames a second
+// whatever the window's pace. Each frame of 1/60 s shows the picture that was on the screen when
 // it began, so a picture held for a key lasts as long in the video as it did
 // on the screen. The encoding runs behind a bounded queue on its own thread;
 // frames it had no room for are counted and told.
@@ -34,8 +35,11 @@ class WindowVideo {
   bool Recording() const { return video_ != nullptr; }
 
   // Starts a video of `size` whose first frame is `shown`; the frames begin
-  // at `firstFrameAt`. Returns the window's message: where it goes, or why not.
-  std::string Start(platform::video::VideoSize size, const ScreenPicture& shown, Clock::time_point firstFrameAt);
+  // at `firstFrameAt`. The file goes into the first of `folders` that takes
+  // it (the working folder when none are given). Returns the window's
+  // message: where it goes, or why not.
+  std::string Start(platform::video::VideoSize size, const ScreenPicture& shown, Clock::time_point firstFrameAt,
+                    const std::vector<std::string>& folders = {"."});
   // Ends the video with the frames begun by `now`; the window's message.
   std::string Stop(Clock::time_point now);
 
@@ -53,9 +57,11 @@ class WindowVideo {
   void HandOn(Clock::time_point now);
   std::string Lost() const;
   std::string NewlyLost(Clock::time_point now);
+  bool StartIn(const std::string& folder, platform::video::VideoSize size, std::string& error);
 
   std::unique_ptr<platform::video::BackgroundVideo> video_;
-  std::string file_;
+  std::string file_;  // the path
+  std::string name_;  // its name alone, for the title
   ScreenPicture held_{};
   Clock::time_point firstFrameAt_{};
   std::int64_t framesHanded_ = 0;
