@@ -32,6 +32,9 @@ class CountingMouseDriver : public MouseDriver {
 
   void AddMotion(long long dxMickeys, long long dyMickeys);
   void SetButtons(int buttons) { buttons_ = static_cast<std::int16_t>(buttons & 7); }
+  // How often the program has read the motion counters: a host can tell a
+  // screen that the mouse steers from one that only waits for a key.
+  std::uint64_t MotionReads() const { return motionReads_; }
 
   void Interrupt33(MouseRegisters& registers) override;
 
@@ -39,6 +42,7 @@ class CountingMouseDriver : public MouseDriver {
   std::int16_t buttons_ = 0;
   std::int16_t motionX_ = 0;
   std::int16_t motionY_ = 0;
+  std::uint64_t motionReads_ = 0;
 };
 
 }  // namespace platform

@@ -1,4 +1,5 @@
-// The rules of whose the mouse is, shared by the window and the page.
+// The rules of whose the mouse is, shared by the window and the page, and
+// how a gamepad's mouse joins it.
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,36 @@ INSTANTIATE_TEST_SUITE_P(Rules, Capture,
                                                        c.SetFocused(false);
                                                        c.ButtonDown(1);
                                                        c.Move(6, 6);
+                                                       c.SetPadButtons(2);
+                                                       c.MovePad(4, 4);
+                                                     },
+                                                     {0, 0, 0}},
+                                         CaptureCase{"APadCountsWithoutTakingTheMouse",
+                                                     [](MouseCapture& c) {
+                                                       c.SetPadButtons(4);
+                                                       c.MovePad(-3, 8);
+                                                     },
+                                                     {-3, 8, 4}},
+                                         CaptureCase{"APadsButtonsAreHeldBesideTheMouses",
+                                                     [](MouseCapture& c) {
+                                                       c.Set(true);
+                                                       c.ButtonDown(1);
+                                                       c.SetPadButtons(2);
+                                                       c.ButtonUp(1);
+                                                     },
+                                                     {0, 0, 2}},
+                                         CaptureCase{"GivingTheMouseBackLeavesThePadsButtons",
+                                                     [](MouseCapture& c) {
+                                                       c.Set(true);
+                                                       c.ButtonDown(1);
+                                                       c.SetPadButtons(2);
+                                                       c.Set(false);
+                                                     },
+                                                     {0, 0, 2}},
+                                         CaptureCase{"LosingTheFocusLetsGoOfThePadsButtons",
+                                                     [](MouseCapture& c) {
+                                                       c.SetPadButtons(1);
+                                                       c.SetFocused(false);
                                                      },
                                                      {0, 0, 0}}),
                          [](const testing::TestParamInfo<CaptureCase>& param) {
