@@ -29,6 +29,7 @@ SdlBackend::SdlBackend(double frameRateHz, CountingMouseDriver& mouse, const Sto
       frame_(kTitle, icons),
       title_(frame_.Get()),
       mouse_(frame_.Get(), mouse),
+      gamepadInput_(mouse_.Capture(), mouse),
       saved_(std::cerr),
       presenter_(frame_.Get(), probed_, VsyncFits(frameRateHz),
                  [this](const std::string& message) { ShowMessage(message); }),
@@ -54,6 +55,7 @@ void SdlBackend::WaitForKey(Machine& machine) {
   const ScreenPicture& picture = ScreenOf(machine.display, scratch_);
   if (!presenter_.HasShown() || picture != presenter_.Shown()) Show(picture, machine.display.Palette());
   const HeldTicks held(ticker_);
+  gamepadInput_.KeyWait();
   for (;;) {
     CheckInterrupt();
     UpdateTitle();
@@ -63,6 +65,7 @@ void SdlBackend::WaitForKey(Machine& machine) {
     switch (event.type) {
       case SDL_KEYDOWN:
       case SDL_TEXTINPUT:
+      case SDL_CONTROLLERBUTTONDOWN:
         return;  // a key may be in the buffer now
       default:
         break;
@@ -84,7 +87,7 @@ void SdlBackend::HoldEndScreen(Machine& machine) {
     UpdateTitle();
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, kWaitSliceMs) == 0) continue;
-    if (event.type == SDL_QUIT || event.type == SDL_MOUSEBUTTONDOWN) break;
+    if (event.type == SDL_QUIT || event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_CONTROLLERBUTTONDOWN) break;
     if (event.type == SDL_KEYDOWN && event.key.repeat == 0) break;
     if (event.type == SDL_WINDOWEVENT) HandleWindowEvent(event.window);
   }
@@ -119,7 +122,32 @@ void SdlBackend::HandleEvent(Machine& machine, const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       HandleWindowEvent(event.window);
       break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      HandleGamepadEvent(machine, event);
+      break;
     default:
+      break;
+  }
+}
+
+// A pad's buttons count as they come; its stick is looked at with each picture.
+void SdlBackend::HandleGamepadEvent(Machine& machine, const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+      gamepads_.Added();
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      // A pad pulled out lets go of what it held.
+      gamepads_.Removed(event.cdevice.which);
+      gamepadInput_.Buttons(machine, gamepads_.State());
+      break;
+    default:
+      if (gamepads_.Button(event.cbutton.which, event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN)) {
+        gamepadInput_.Buttons(machine, gamepads_.State());
+      }
       break;
   }
 }
@@ -229,6 +257,7 @@ void SdlBackend::ScreenChanged(Machine& machine) { Present(machine); }
 // as the display shows it.
 void SdlBackend::Present(Machine& machine) {
   WaitForTick(machine);
+  gamepadInput_.Frame(machine, gamepads_.State());
   Show(ScreenOf(machine.display, scratch_), machine.display.Palette());
 }
 
@@ -265,6 +294,11 @@ void SdlBackend::Show(const ScreenPicture& picture, const std::array<Rgb, 16>& p
   presenter_.Paint(picture, palette);
   shownAt_ = now;
   saved_.Video().Show(presenter_.Shown(), shownAt_);
+  // The pads come once the first picture is up, so that looking for them
+  // never holds it back.
+  if (!gamepads_.Asked()) {
+    if (const auto failure = gamepads_.Start()) std::cerr << "kelmorandite: no gamepads: " << *failure << std::endl;
+  }
 }
 
 }  // namespace platform::sdl

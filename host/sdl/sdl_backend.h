@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "host/gamepad_input.h"
 #include "host/sdl/desktop_hints.h"
 #include "host/sdl/frame_pacer.h"
 #include "host/sdl/key_translation.h"
@@ -16,6 +17,7 @@
 #include "host/sdl/saved_files.h"
 #include "host/sdl/sdl_handles.h"
 #include "host/sdl/window_frame.h"
+#include "host/sdl/window_gamepads.h"
 #include "host/sdl/window_mouse.h"
 #include "host/sdl/window_presenter.h"
 #include "host/sdl/window_title.h"
@@ -75,6 +77,7 @@ class SdlBackend final : public Backend {
   void HandleEvent(Machine& machine, const SDL_Event& event);
   void HandleKeyDown(Machine& machine, const SDL_KeyboardEvent& event);
   void HandleWindowEvent(const SDL_WindowEvent& event);
+  void HandleGamepadEvent(Machine& machine, const SDL_Event& event);
   void Run(WindowCommand command);
   void SetCapture(bool on);
   void ToggleFullscreen();
@@ -94,6 +97,8 @@ class SdlBackend final : public Backend {
   WindowFrame frame_;
   WindowTitle title_;
   WindowMouse mouse_;
+  WindowGamepads gamepads_;
+  GamepadInput gamepadInput_;
   SavedFiles saved_;
   // Last of the parts: what keeps its picture from the window goes to the
   // title, which wants the others whole.
