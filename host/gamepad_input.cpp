@@ -6,21 +6,19 @@ namespace platform {
 // intro, the credits, the screens of its start) looks only for a key that
 // ends them; one that reads the mouse every picture (the viewer) takes keys
 // of its own, and Start is none of them.
-void GamepadInput::Frame(Machine& machine, const GamepadState& pads) {
+GamepadFrame GamepadInput::Frame(const GamepadState& pads) {
   const std::uint64_t reads = driver_.MotionReads();
   keyAwaited_ = reads == readsAtLastPicture_;
   readsAtLastPicture_ = reads;
-  Deliver(machine, mapping_.Frame(pads, keyAwaited_));
+  return Deliver(mapping_.Frame(pads, keyAwaited_));
 }
 
-void GamepadInput::Buttons(Machine& machine, const GamepadState& pads) {
-  Deliver(machine, mapping_.Buttons(pads, keyAwaited_));
-}
+GamepadFrame GamepadInput::Buttons(const GamepadState& pads) { return Deliver(mapping_.Buttons(pads, keyAwaited_)); }
 
-void GamepadInput::Deliver(Machine& machine, const GamepadFrame& frame) {
+GamepadFrame GamepadInput::Deliver(const GamepadFrame& frame) {
   capture_.SetPadButtons(frame.mouseButtons);
   if (frame.dxMickeys != 0 || frame.dyMickeys != 0) capture_.MovePad(frame.dxMickeys, frame.dyMickeys);
-  for (const KeyStroke& key : frame.keys) machine.KeyDown(key);
+  return frame;
 }
 
 }  // namespace platform

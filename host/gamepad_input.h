@@ -1,13 +1,12 @@
 #pragma once
-// The pads' input into the machine by one set of rules for the window and the
-// page: their mouse beside the real one, their keys into the keyboard, and
-// Start only where the program looks for a key.
+// The pads' input by one set of rules for the window and the page: their
+// mouse beside the real one, and the keys they type, Start only where the
+// program looks for a key.
 
 #include <cstdint>
 
 #include "host/gamepad_mapping.h"
 #include "host/mouse_capture.h"
-#include "machine/machine.h"
 #include "machine/mouse_driver.h"
 
 namespace platform {
@@ -19,16 +18,17 @@ class GamepadInput {
   // waits for a key.
   GamepadInput(MouseCapture& capture, const CountingMouseDriver& driver) : capture_(capture), driver_(driver) {}
 
-  // A picture is shown: the pads' frame, the stick's motion with it.
-  void Frame(Machine& machine, const GamepadState& pads);
+  // A picture is shown: the pads' frame, the stick's motion with it. Gives
+  // the frame, whose keys the backend hands the machine where its keys go.
+  GamepadFrame Frame(const GamepadState& pads);
   // A button went down or up between pictures: the buttons alone.
-  void Buttons(Machine& machine, const GamepadState& pads);
+  GamepadFrame Buttons(const GamepadState& pads);
   // The program waits for a key (the help screen): Start gives it one, until
   // the next picture says otherwise.
   void KeyWait() { keyAwaited_ = true; }
 
  private:
-  void Deliver(Machine& machine, const GamepadFrame& frame);
+  GamepadFrame Deliver(const GamepadFrame& frame);
 
   GamepadMapping mapping_;
   MouseCapture& capture_;

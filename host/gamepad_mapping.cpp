@@ -58,10 +58,10 @@ GamepadFrame GamepadMapping::Buttons(const GamepadState& pad, bool keyAwaited) {
   held_ = pad.buttons;
   GamepadFrame frame;
   frame.mouseButtons = MouseButtonsOf(pad.buttons);
-  if ((pressed & kPadLeftShoulder) != 0) frame.keys.push_back(StrokeForCharacter('-', {}));
-  if ((pressed & kPadRightShoulder) != 0) frame.keys.push_back(StrokeForCharacter('+', {}));
-  if ((pressed & kPadStart) != 0 && keyAwaited) frame.keys.push_back(StrokeFor(NamedKey::Enter, {}));
-  if ((pressed & kPadBack) != 0) frame.keys.push_back(StrokeFor(NamedKey::F1, {}));
+  if ((pressed & kPadLeftShoulder) != 0) frame.Type(StrokeForCharacter('-', {}));
+  if ((pressed & kPadRightShoulder) != 0) frame.Type(StrokeForCharacter('+', {}));
+  if ((pressed & kPadStart) != 0 && keyAwaited) frame.Type(StrokeFor(NamedKey::Enter, {}));
+  if ((pressed & kPadBack) != 0) frame.Type(StrokeFor(NamedKey::F1, {}));
   return frame;
 }
 

@@ -3,8 +3,9 @@
 // the mouse, the face buttons are its buttons, the shoulders, Start and Back
 // are keys. The window and the page turn their pads into input by it alike.
 
+#include <array>
+#include <cstddef>
 #include <span>
-#include <vector>
 
 #include "machine/keyboard.h"
 
@@ -38,8 +39,13 @@ GamepadState CombinedPads(std::span<const GamepadState> pads);
 struct GamepadFrame {
   int dxMickeys = 0;  // motion for the mouse driver's counters
   int dyMickeys = 0;
-  int mouseButtons = 0;         // the driver's bits held: 1 left, 2 right, 4 middle
-  std::vector<KeyStroke> keys;  // the keys typed, in this order
+  int mouseButtons = 0;  // the driver's bits held: 1 left, 2 right, 4 middle
+  // The keys typed, in this order: at most one each of "-", "+", Enter, F1.
+  std::array<KeyStroke, 4> keyStrokes{};
+  std::size_t keyCount = 0;
+
+  std::span<const KeyStroke> Keys() const { return {keyStrokes.data(), keyCount}; }
+  void Type(KeyStroke key) { keyStrokes[keyCount++] = key; }
 };
 
 class GamepadMapping {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,6 @@
 #include "machine/keyboard.h"
 #include "machine/mouse_driver.h"
 #include "machine/pc_keys.h"
-#include "tests/support/fake_backend.h"
 
 namespace {
 
@@ -135,7 +135,7 @@ bool Same(const platform::KeyStroke& a, const platform::KeyStroke& b) {
   return a.makeCode == b.makeCode && a.key.character == b.key.character && a.key.scanCode == b.key.scanCode;
 }
 
-std::string TextOf(const std::vector<platform::KeyStroke>& keys) {
+std::string TextOf(std::span<const platform::KeyStroke> keys) {
   std::string text;
   for (const platform::KeyStroke& key : keys) {
     if (Same(key, platform::StrokeFor(platform::NamedKey::F1, {}))) {
@@ -153,7 +153,7 @@ TEST_P(Presses, TypeOneKeyAtEachPress) {
   GamepadMapping mapping;
   std::vector<std::string> keys;
   for (const PressFrame& frame : GetParam().frames) {
-    keys.push_back(TextOf(mapping.Frame(GamepadState{0, 0, frame.held}, frame.keyAwaited).keys));
+    keys.push_back(TextOf(mapping.Frame(GamepadState{0, 0, frame.held}, frame.keyAwaited).Keys()));
   }
   EXPECT_EQ(keys, GetParam().keys);
 }
@@ -197,45 +197,42 @@ class PadInput : public testing::Test {
     motion.ax = 0x0B;
     driver.Interrupt33(motion);
   }
-  bool EnterTyped() {
-    const auto key = fake.machine.keyboard.Pop();
-    return key && key->character == '\r';
-  }
+  static std::string Typed(const GamepadFrame& frame) { return TextOf(frame.Keys()); }
 
-  testing_support::FakeMachine fake;
   platform::CountingMouseDriver driver;
   platform::MouseCapture capture{driver};
   platform::GamepadInput input{capture, driver};
 };
 
 TEST_F(PadInput, StartEndsAScreenThatShowsPicturesWithoutReadingTheMouse) {
-  input.Frame(fake.machine, GamepadState{});
-  input.Frame(fake.machine, GamepadState{0, 0, kStart});
-  EXPECT_TRUE(EnterTyped());
+  input.Frame(GamepadState{});
+  EXPECT_EQ(Typed(input.Frame(GamepadState{0, 0, kStart})), "Enter");
 }
 
 TEST_F(PadInput, StartIsNoKeyWhileThePicturesReadTheMouse) {
-  input.Frame(fake.machine, GamepadState{});
+  input.Frame(GamepadState{});
   ReadTheMouse();
-  input.Frame(fake.machine, GamepadState{0, 0, kStart});
-  EXPECT_TRUE(fake.machine.keyboard.Empty());
+  EXPECT_EQ(Typed(input.Frame(GamepadState{0, 0, kStart})), "");
 }
 
 TEST_F(PadInput, StartEndsAKeyWaitBetweenPictures) {
-  input.Frame(fake.machine, GamepadState{});
+  input.Frame(GamepadState{});
   ReadTheMouse();
-  input.Frame(fake.machine, GamepadState{});
+  input.Frame(GamepadState{});
   input.KeyWait();
-  input.Buttons(fake.machine, GamepadState{0, 0, kStart});
-  EXPECT_TRUE(EnterTyped());
+  EXPECT_EQ(Typed(input.Buttons(GamepadState{0, 0, kStart})), "Enter");
 }
 
-TEST_F(PadInput, BackReachesTheKeyTrapAsF1) {
-  fake.machine.ArmKeyTrap(1, [] {});  // key number 1: F1
-  fake.machine.EnableKeyTrap(1);
-  input.Frame(fake.machine, GamepadState{0, 0, kBack});
-  EXPECT_TRUE(fake.machine.keyTrap.HasOccurred());
-  EXPECT_TRUE(fake.machine.keyboard.Empty());
+TEST_F(PadInput, TheStickAndTheFaceButtonsReachTheDriverWithoutTakingTheMouse) {
+  input.Frame(GamepadState{1, 0, platform::kPadB});
+  platform::MouseRegisters motion;
+  motion.ax = 0x0B;
+  driver.Interrupt33(motion);
+  platform::MouseRegisters buttons;
+  buttons.ax = 0x03;
+  driver.Interrupt33(buttons);
+  EXPECT_EQ(motion.cx, 24);
+  EXPECT_EQ(buttons.bx, 2);
 }
 
 }  // namespace

@@ -9,6 +9,10 @@
 namespace platform::sdl {
 namespace {
 
+void TypeAll(Machine& machine, const GamepadFrame& frame) {
+  for (const KeyStroke& key : frame.Keys()) machine.KeyDown(key);
+}
+
 // A wait blocks on the event queue for at most this long before it looks at
 // Ctrl+C and the title again.
 constexpr int kWaitSliceMs = 100;
@@ -142,11 +146,11 @@ void SdlBackend::HandleGamepadEvent(Machine& machine, const SDL_Event& event) {
     case SDL_CONTROLLERDEVICEREMOVED:
       // A pad pulled out lets go of what it held.
       gamepads_.Removed(event.cdevice.which);
-      gamepadInput_.Buttons(machine, gamepads_.State());
+      TypeAll(machine, gamepadInput_.Buttons(gamepads_.State()));
       break;
     default:
       if (gamepads_.Button(event.cbutton.which, event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN)) {
-        gamepadInput_.Buttons(machine, gamepads_.State());
+        TypeAll(machine, gamepadInput_.Buttons(gamepads_.State()));
       }
       break;
   }
@@ -257,7 +261,7 @@ void SdlBackend::ScreenChanged(Machine& machine) { Present(machine); }
 // as the display shows it.
 void SdlBackend::Present(Machine& machine) {
   WaitForTick(machine);
-  gamepadInput_.Frame(machine, gamepads_.State());
+  TypeAll(machine, gamepadInput_.Frame(gamepads_.State()));
   Show(ScreenOf(machine.display, scratch_), machine.display.Palette());
 }
 

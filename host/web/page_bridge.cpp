@@ -48,7 +48,7 @@ EM_ASYNC_JS(double, kel_wait_for_display_frame, (), {
 // task of its own, after the event that woke it.
 EM_ASYNC_JS(void, kel_wait_for_input, (), {
   await new Promise(resolve => {
-    const events = ['keydown', 'mousedown', 'resize', 'visibilitychange', 'pointerlockchange'];
+    const events = ['keydown', 'mousedown', 'resize', 'visibilitychange', 'pointerlockchange', 'gamepadconnected'];
     const wake = () => {
       clearTimeout(timer);
       for (const name of events) window.removeEventListener(name, wake);

@@ -6,6 +6,7 @@
 
 #include <deque>
 
+#include "host/gamepad_input.h"
 #include "host/mouse_capture.h"
 #include "host/web/canvas_view.h"
 #include "host/web/page_pacer.h"
@@ -52,8 +53,13 @@ class WebBackend final : public Backend {
   void Listen(bool on);
   void Present(Machine& machine);
   void SetCaptured(bool captured);
+  // A frame of the pads as they stand, at each picture and each display frame
+  // of a key wait.
+  void TakePads();
 
   MouseCapture capture_;
+  GamepadInput gamepadInput_;
+  bool padsThere_ = false;  // a pad was there at the last look
   PagePacer pacer_;
   std::deque<KeyStroke> typed_;
   bool listening_ = false;
