@@ -15,6 +15,7 @@
 #include "machine/keyboard.h"
 #include "machine/mouse_driver.h"
 #include "machine/pc_keys.h"
+#include "tests/support/driver_reads.h"
 
 namespace {
 
@@ -192,11 +193,7 @@ TEST(CombinedPads, HoldEveryButtonOfAnyAndTheStickDeflectedFurthest) {
 // without reading the mouse looks for a key that ends it, the viewer does not.
 class PadInput : public testing::Test {
  protected:
-  void ReadTheMouse() {
-    platform::MouseRegisters motion;
-    motion.ax = 0x0B;
-    driver.Interrupt33(motion);
-  }
+  void ReadTheMouse() { testing_support::ReadDriver(driver); }
   static std::string Typed(const GamepadFrame& frame) { return TextOf(frame.Keys()); }
 
   platform::CountingMouseDriver driver;
@@ -225,14 +222,7 @@ TEST_F(PadInput, StartEndsAKeyWaitBetweenPictures) {
 
 TEST_F(PadInput, TheStickAndTheFaceButtonsReachTheDriverWithoutTakingTheMouse) {
   input.Frame(GamepadState{1, 0, platform::kPadB});
-  platform::MouseRegisters motion;
-  motion.ax = 0x0B;
-  driver.Interrupt33(motion);
-  platform::MouseRegisters buttons;
-  buttons.ax = 0x03;
-  driver.Interrupt33(buttons);
-  EXPECT_EQ(motion.cx, 24);
-  EXPECT_EQ(buttons.bx, 2);
+  EXPECT_EQ(testing_support::ReadDriver(driver), (testing_support::DriverRead{24, 0, 2}));
 }
 
 }  // namespace

@@ -7,33 +7,19 @@
 
 #include "host/mouse_capture.h"
 #include "machine/mouse_driver.h"
+#include "tests/support/driver_reads.h"
 
 namespace {
 
 using platform::CountingMouseDriver;
 using platform::MouseCapture;
-using platform::MouseRegisters;
-
-// What the program's next reads find: motion (function 0Bh), then buttons (3).
-struct Read {
-  int dx, dy, buttons;
-  bool operator==(const Read&) const = default;
-};
-
-Read ReadDriver(CountingMouseDriver& driver) {
-  MouseRegisters motion;
-  motion.ax = 0x0B;
-  driver.Interrupt33(motion);
-  MouseRegisters buttons;
-  buttons.ax = 0x03;
-  driver.Interrupt33(buttons);
-  return Read{motion.cx, motion.dx, buttons.bx};
-}
+using testing_support::DriverRead;
+using testing_support::ReadDriver;
 
 struct CaptureCase {
   const char* name;
   std::function<void(MouseCapture&)> act;
-  Read read;
+  DriverRead read;
 };
 
 void PrintTo(const CaptureCase& c, std::ostream* out) { *out << c.name; }

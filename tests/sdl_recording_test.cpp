@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -121,6 +122,51 @@ class SyntheticUser {
   const std::atomic<bool>& runEnded_;
 };
 
+// A folder of a recording's own, and the window's settings that record into it.
+struct RecordingPlace {
+  explicit RecordingPlace(const std::string& name)
+      : folder(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()))) {
+    std::filesystem::create_directories(folder);
+    settings.frameRateHz = 200;  // fast, yet slow enough that a person's gaps stay frames apart
+    settings.recordFile = recording;
+  }
+  ~RecordingPlace() { std::filesystem::remove_all(folder); }
+  RecordingPlace(const RecordingPlace&) = delete;
+  RecordingPlace& operator=(const RecordingPlace&) = delete;
+
+  std::string Script() const {
+    std::ifstream recorded(recording);
+    std::stringstream text;
+    text << recorded.rdbuf();
+    return text.str();
+  }
+
+  const std::filesystem::path folder;
+  const std::string recording = (folder / "session.txt").string();
+  const std::string hashes = (folder / "replayed.txt").string();
+  platform::sdl::WindowSettings settings;
+};
+
+// The program's run in the session while `act` is the user, on a thread of
+// its own; then the session's end, which must lose no output.
+platform::RunEnd RunWithUser(platform::sdl::SdlSession& session, const std::function<void(SyntheticUser&)>& act) {
+  std::atomic<bool> runEnded{false};
+  std::thread user([&runEnded, &act] {
+    SyntheticUser person(runEnded);
+    act(person);
+  });
+  platform::RunEnd end;
+  {
+    app::Program program(session.GetMachine());
+    end = program.Run();
+  }
+  runEnded = true;
+  user.join();
+  std::ostringstream terminal;
+  EXPECT_TRUE(session.Finish(terminal, end).empty());
+  return end;
+}
+
 // The headless runner replays `recording` and shows the same picture after
 // every page copy as the window did.
 void ExpectTheReplayShowsTheSamePictures(const std::string& recording, const std::string& hashes,
@@ -145,26 +191,14 @@ void ExpectTheReplayShowsTheSamePictures(const std::string& recording, const std
 
 TEST(Recording, ASessionInTheWindowReplaysPictureForPictureInTheHeadlessRunner) {
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("kel-recording-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
-  const std::string recording = (folder / "session.txt").string();
-  const std::string hashes = (folder / "replayed.txt").string();
-
-  platform::sdl::WindowSettings settings;
-  settings.frameRateHz = 200;  // fast, yet slow enough that a person's gaps stay frames apart
-  settings.recordFile = recording;
+  const RecordingPlace place("kel-recording");
 
   std::vector<std::pair<std::uint64_t, std::string>> live;
-  int status = -1;
-  bool endedByUser = false;
   platform::RunEnd end;
   {
     LivePictures watcher(live);
-    platform::sdl::SdlSession session(settings, "", {}, {watcher});
-    std::atomic<bool> runEnded{false};
-    std::thread user([&runEnded] {
-      SyntheticUser person(runEnded);
+    platform::sdl::SdlSession session(place.settings, "", {}, {watcher});
+    end = RunWithUser(session, [](SyntheticUser& person) {
       person.Pause(200ms);
       person.Type("a");  // ends the help screen
       person.Pause(400ms);
@@ -192,33 +226,20 @@ TEST(Recording, ASessionInTheWindowReplaysPictureForPictureInTheHeadlessRunner) 
       person.Pause(5000ms);
       person.Quit();  // only if something above went wrong
     });
-    {
-      app::Program program(session.GetMachine());
-      end = program.Run();
-      status = end.status;
-      endedByUser = end.cause != platform::StopCause::ProgramEnd;
-    }
-    runEnded = true;
-    user.join();
-    std::ostringstream terminal;
-    EXPECT_TRUE(session.Finish(terminal, end).empty());
   }
   SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
 
-  EXPECT_EQ(status, 0);
-  ASSERT_FALSE(endedByUser) << "the session did not end through F1 and the credits";
+  EXPECT_EQ(end.status, 0);
+  ASSERT_EQ(end.cause, platform::StopCause::ProgramEnd) << "the session did not end through F1 and the credits";
   ASSERT_GT(live.size(), 100u);
 
-  std::ifstream recorded(recording);
-  std::stringstream script;
-  script << recorded.rdbuf();
+  const std::string script = place.Script();
   for (const char* expected :
        {"0 key a", " key space", " key +", " key =", " key down", " key f1", " key q", " mouse "}) {
-    EXPECT_NE(script.str().find(expected), std::string::npos) << "no \"" << expected << "\" in\n" << script.str();
+    EXPECT_NE(script.find(expected), std::string::npos) << "no \"" << expected << "\" in\n" << script;
   }
 
-  ExpectTheReplayShowsTheSamePictures(recording, hashes, live, script.str());
-  std::filesystem::remove_all(folder);
+  ExpectTheReplayShowsTheSamePictures(place.recording, place.hashes, live, script);
 }
 
 // A pad of SDL's own making, as a game controller: its buttons and axes are
@@ -274,15 +295,7 @@ TEST(Recording, AGamepadSessionInTheWindowReplaysPictureForPictureInTheHeadlessR
   // SDL holds a pad's presses back.
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("kel-gamepad-recording-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
-  const std::string recording = (folder / "session.txt").string();
-  const std::string hashes = (folder / "replayed.txt").string();
-
-  platform::sdl::WindowSettings settings;
-  settings.frameRateHz = 200;
-  settings.recordFile = recording;
+  const RecordingPlace place("kel-gamepad-recording");
 
   std::vector<std::pair<std::uint64_t, std::string>> live;
   platform::RunEnd end;
@@ -291,10 +304,8 @@ TEST(Recording, AGamepadSessionInTheWindowReplaysPictureForPictureInTheHeadlessR
     auto pad = std::make_unique<VirtualPad>();
     ASSERT_TRUE(pad->Plugged()) << SDL_GetError();
     LivePictures watcher(live);
-    platform::sdl::SdlSession session(settings, "", {}, {watcher});
-    std::atomic<bool> runEnded{false};
-    std::thread user([&runEnded, &pad] {
-      SyntheticUser person(runEnded);
+    platform::sdl::SdlSession session(place.settings, "", {}, {watcher});
+    end = RunWithUser(session, [&pad](SyntheticUser& person) {
       const auto press = [&person, &pad](SDL_GameControllerButton button) {
         pad->Hold(button, true);
         person.Pause(60ms);
@@ -337,40 +348,28 @@ TEST(Recording, AGamepadSessionInTheWindowReplaysPictureForPictureInTheHeadlessR
       person.Pause(5000ms);
       person.Quit();  // only if something above went wrong
     });
-    {
-      app::Program program(session.GetMachine());
-      end = program.Run();
-    }
-    runEnded = true;
-    user.join();
-    std::ostringstream terminal;
-    EXPECT_TRUE(session.Finish(terminal, end).empty());
   }
   SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, nullptr);
   SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
 
   EXPECT_EQ(end.status, 0);
-  std::ifstream recorded(recording);
-  std::stringstream script;
-  script << recorded.rdbuf();
+  const std::string script = place.Script();
   ASSERT_EQ(end.cause, platform::StopCause::ProgramEnd) << "the session did not end through F1 and the credits:\n"
-                                                        << script.str();
+                                                        << script;
   for (const char* expected : {"0 key enter", " key +", " key -", " key f1"}) {
-    EXPECT_NE(script.str().find(expected), std::string::npos) << "no \"" << expected << "\" in\n" << script.str();
+    EXPECT_NE(script.find(expected), std::string::npos) << "no \"" << expected << "\" in\n" << script;
   }
   // The help screen, the intro and the credits: three Enters, none from the viewer.
   std::size_t enters = 0;
-  for (std::size_t at = script.str().find(" key enter"); at != std::string::npos;
-       at = script.str().find(" key enter", at + 1)) {
+  for (std::size_t at = script.find(" key enter"); at != std::string::npos; at = script.find(" key enter", at + 1)) {
     ++enters;
   }
-  EXPECT_EQ(enters, 3u) << script.str();
+  EXPECT_EQ(enters, 3u) << script;
   // The stick panned, turned both ways and zoomed.
-  EXPECT_EQ(ButtonsOfMovingMouseLines(script.str()), (std::set<int>{0, 1, 2, 4})) << script.str();
+  EXPECT_EQ(ButtonsOfMovingMouseLines(script), (std::set<int>{0, 1, 2, 4})) << script;
 
-  ExpectTheReplayShowsTheSamePictures(recording, hashes, live, script.str());
-  std::filesystem::remove_all(folder);
+  ExpectTheReplayShowsTheSamePictures(place.recording, place.hashes, live, script);
 }
 
 // A session ended from outside the program (the close button, a stop
@@ -387,20 +386,11 @@ class RecordingEndedFromOutside : public testing::TestWithParam<OutsideEnd> {};
 
 TEST_P(RecordingEndedFromOutside, ReplaysToTheSameEndAndStatus) {
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                       ("kel-recording-" + std::string(GetParam().name) + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
-  const std::string recording = (folder / "session.txt").string();
-
-  platform::sdl::WindowSettings settings;
-  settings.frameRateHz = 200;
-  settings.recordFile = recording;
+  const RecordingPlace place("kel-recording-" + std::string(GetParam().name));
   platform::RunEnd end;
   {
-    platform::sdl::SdlSession session(settings, ":");
-    std::atomic<bool> runEnded{false};
-    std::thread user([&runEnded] {
-      SyntheticUser person(runEnded);
+    platform::sdl::SdlSession session(place.settings, ":");
+    end = RunWithUser(session, [](SyntheticUser& person) {
       person.Pause(200ms);
       person.Type("a");  // ends the help screen; the viewer runs
       person.Pause(300ms);
@@ -410,28 +400,19 @@ TEST_P(RecordingEndedFromOutside, ReplaysToTheSameEndAndStatus) {
         person.Quit();
       }
     });
-    app::Program program(session.GetMachine());
-    end = program.Run();
-    runEnded = true;
-    user.join();
-    std::ostringstream terminal;
-    EXPECT_TRUE(session.Finish(terminal, end).empty());
   }
   SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
   ASSERT_EQ(end.status, GetParam().status);
 
-  std::ifstream recorded(recording);
-  std::stringstream script;
-  script << recorded.rdbuf();
+  const std::string script = place.Script();
   const std::string how = GetParam().signal == 0 ? "closed" : platform::SessionEndName(GetParam().signal);
-  EXPECT_NE(script.str().find(" end " + how + "\n"), std::string::npos) << script.str();
+  EXPECT_NE(script.find(" end " + how + "\n"), std::string::npos) << script;
 
-  const std::string command = std::string(KEL_BINARY_DIR) + "/kelmorandite-replay --tail : --script " + recording +
-                              " 2>" + (folder / "replay.err").string();
+  const std::string command = std::string(KEL_BINARY_DIR) + "/kelmorandite-replay --tail : --script " +
+                              place.recording + " 2>" + (place.folder / "replay.err").string();
   const int raw = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(raw));
-  EXPECT_EQ(WEXITSTATUS(raw), GetParam().status) << script.str();
-  std::filesystem::remove_all(folder);
+  EXPECT_EQ(WEXITSTATUS(raw), GetParam().status) << script;
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, RecordingEndedFromOutside,
