@@ -172,7 +172,8 @@ void WebBackend::WaitForKey(Machine& machine) {
 }
 
 // The pads' keys go in at the next pump, with the keyboard's. Kept out of
-// the waits that yield to the browser, whose every line Asyncify doubles.
+// line: the two waits that call it are rewritten by Asyncify, and a copy in
+// each would cost the site's budget twice.
 [[gnu::noinline]] void WebBackend::TakePads() {
   const std::optional<GamepadState> pads = ReadPagePads();
   padsThere_ = pads.has_value();
