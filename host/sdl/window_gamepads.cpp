@@ -42,8 +42,8 @@ WindowGamepads::~WindowGamepads() {
 std::optional<std::string> WindowGamepads::Start() {
   if (asked_) return std::nullopt;
   asked_ = true;
-  // A Nintendo pad's A is at the right: the buttons go by their places, so
-  // that the bottom one is the left mouse button on every pad.
+  // Some pads print A on their right button: the buttons go by their places,
+  // so that the bottom one is the left mouse button on every pad.
   SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return std::string("SDL_InitSubSystem: ") + SDL_GetError();
   running_ = true;
