@@ -9,20 +9,26 @@ bool MouseCapture::Set(bool captured) {
   captured_ = captured;
   buttons_ = 0;
   pendingX_ = pendingY_ = 0;
-  mouse_.SetButtons(0);
+  TellButtons();
   return true;
+}
+
+void MouseCapture::SetFocused(bool focused) {
+  if (focused_ == focused) return;
+  focused_ = focused;
+  TellButtons();
 }
 
 MouseCapture::Press MouseCapture::ButtonDown(int bit) {
   if (!captured_) return Press::TakesTheMouse;
   buttons_ |= bit;
-  if (Counts()) mouse_.SetButtons(buttons_);
+  if (Counts()) TellButtons();
   return Press::ForTheProgram;
 }
 
 void MouseCapture::ButtonUp(int bit) {
   buttons_ &= ~bit;
-  if (Counts()) mouse_.SetButtons(buttons_);
+  if (Counts()) TellButtons();
 }
 
 void MouseCapture::Move(double dx, double dy) {
@@ -33,6 +39,24 @@ void MouseCapture::Move(double dx, double dy) {
   pendingX_ -= wholeX;
   pendingY_ -= wholeY;
   mouse_.AddMotion(static_cast<long long>(wholeX), static_cast<long long>(wholeY));
+}
+
+void MouseCapture::SetPadButtons(int bits) {
+  if (padButtons_ == bits) return;
+  padButtons_ = bits;
+  TellButtons();
+}
+
+void MouseCapture::MovePad(int dxMickeys, int dyMickeys) {
+  if (focused_) mouse_.AddMotion(dxMickeys, dyMickeys);
+}
+
+void MouseCapture::TellButtons() {
+  if (!focused_) {
+    mouse_.SetButtons(0);
+    return;
+  }
+  mouse_.SetButtons((captured_ ? buttons_ : 0) | padButtons_);
 }
 
 }  // namespace platform

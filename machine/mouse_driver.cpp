@@ -37,6 +37,7 @@ void CountingMouseDriver::Interrupt33(MouseRegisters& registers) {
       registers.dx = motionY_;
       motionX_ = 0;
       motionY_ = 0;
+      ++motionReads_;
       break;
     default:
       break;

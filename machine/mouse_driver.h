@@ -34,6 +34,9 @@ class CountingMouseDriver : public MouseDriver {
   void SetButtons(int buttons) { buttons_ = static_cast<std::int16_t>(buttons & 7); }
   // Whether the program has reset the driver: from then on it reads the mouse.
   bool WasReset() const { return wasReset_; }
+  // How often the program has read the motion counters: a host can tell a
+  // screen that the mouse steers from one that only waits for a key.
+  std::uint64_t MotionReads() const { return motionReads_; }
 
   void Interrupt33(MouseRegisters& registers) override;
 
@@ -42,6 +45,7 @@ class CountingMouseDriver : public MouseDriver {
   std::int16_t motionX_ = 0;
   std::int16_t motionY_ = 0;
   bool wasReset_ = false;
+  std::uint64_t motionReads_ = 0;
 };
 
 }  // namespace platform

@@ -1,4 +1,5 @@
-// The rules of whose the mouse is, shared by the window and the page.
+// The rules of whose the mouse is, shared by the window and the page, and
+// how a gamepad's mouse joins it.
 
 #include <gtest/gtest.h>
 
@@ -6,33 +7,19 @@
 
 #include "host/mouse_capture.h"
 #include "machine/mouse_driver.h"
+#include "tests/support/driver_reads.h"
 
 namespace {
 
 using platform::CountingMouseDriver;
 using platform::MouseCapture;
-using platform::MouseRegisters;
-
-// What the program's next reads find: motion (function 0Bh), then buttons (3).
-struct Read {
-  int dx, dy, buttons;
-  bool operator==(const Read&) const = default;
-};
-
-Read ReadDriver(CountingMouseDriver& driver) {
-  MouseRegisters motion;
-  motion.ax = 0x0B;
-  driver.Interrupt33(motion);
-  MouseRegisters buttons;
-  buttons.ax = 0x03;
-  driver.Interrupt33(buttons);
-  return Read{motion.cx, motion.dx, buttons.bx};
-}
+using testing_support::DriverRead;
+using testing_support::ReadDriver;
 
 struct CaptureCase {
   const char* name;
   std::function<void(MouseCapture&)> act;
-  Read read;
+  DriverRead read;
 };
 
 void PrintTo(const CaptureCase& c, std::ostream* out) { *out << c.name; }
@@ -85,6 +72,36 @@ INSTANTIATE_TEST_SUITE_P(Rules, Capture,
                                                        c.SetFocused(false);
                                                        c.ButtonDown(1);
                                                        c.Move(6, 6);
+                                                       c.SetPadButtons(2);
+                                                       c.MovePad(4, 4);
+                                                     },
+                                                     {0, 0, 0}},
+                                         CaptureCase{"APadCountsWithoutTakingTheMouse",
+                                                     [](MouseCapture& c) {
+                                                       c.SetPadButtons(4);
+                                                       c.MovePad(-3, 8);
+                                                     },
+                                                     {-3, 8, 4}},
+                                         CaptureCase{"APadsButtonsAreHeldBesideTheMouses",
+                                                     [](MouseCapture& c) {
+                                                       c.Set(true);
+                                                       c.ButtonDown(1);
+                                                       c.SetPadButtons(2);
+                                                       c.ButtonUp(1);
+                                                     },
+                                                     {0, 0, 2}},
+                                         CaptureCase{"GivingTheMouseBackLeavesThePadsButtons",
+                                                     [](MouseCapture& c) {
+                                                       c.Set(true);
+                                                       c.ButtonDown(1);
+                                                       c.SetPadButtons(2);
+                                                       c.Set(false);
+                                                     },
+                                                     {0, 0, 2}},
+                                         CaptureCase{"LosingTheFocusLetsGoOfThePadsButtons",
+                                                     [](MouseCapture& c) {
+                                                       c.SetPadButtons(1);
+                                                       c.SetFocused(false);
                                                      },
                                                      {0, 0, 0}}),
                          [](const testing::TestParamInfo<CaptureCase>& param) {

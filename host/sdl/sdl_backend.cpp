@@ -9,6 +9,10 @@
 namespace platform::sdl {
 namespace {
 
+void TypeAll(Machine& machine, const GamepadFrame& frame) {
+  for (const KeyStroke& key : frame.Keys()) machine.KeyDown(key);
+}
+
 // A wait blocks on the event queue for at most this long before it looks at
 // Ctrl+C and the title again.
 constexpr int kWaitSliceMs = 100;
@@ -36,6 +40,7 @@ SdlBackend::SdlBackend(const WindowSettings& settings, CountingMouseDriver& mous
       messages_(std::cerr),
       mouse_(frame_.Get(), mouse),
       programMouse_(mouse),
+      gamepadInput_(mouse_.Capture(), mouse),
       saved_(std::move(keeping.folders)),
       presenter_(frame_.Get(), probed_, VsyncFits(settings.frameRateHz),
                  [this](const std::string& message) { ShowMessage(message); }),
@@ -65,6 +70,7 @@ void SdlBackend::WaitForKey(Machine& machine) {
   const ScreenPicture& picture = ScreenOf(machine.display, scratch_);
   if (!presenter_.HasShown() || picture != presenter_.Shown()) Show(picture, machine.display.Palette());
   const HeldTicks held(ticker_);
+  gamepadInput_.KeyWait();
   for (;;) {
     CheckInterrupt();
     UpdateMessages();
@@ -74,6 +80,7 @@ void SdlBackend::WaitForKey(Machine& machine) {
     switch (event.type) {
       case SDL_KEYDOWN:
       case SDL_TEXTINPUT:
+      case SDL_CONTROLLERBUTTONDOWN:
         return;  // a key may be in the buffer now
       default:
         break;
@@ -95,7 +102,7 @@ void SdlBackend::HoldEndScreen(Machine& machine) {
     UpdateMessages();
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, kWaitSliceMs) == 0) continue;
-    if (event.type == SDL_QUIT || event.type == SDL_MOUSEBUTTONDOWN) break;
+    if (event.type == SDL_QUIT || event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_CONTROLLERBUTTONDOWN) break;
     if (event.type == SDL_KEYDOWN && event.key.repeat == 0) break;
     if (event.type == SDL_WINDOWEVENT) HandleWindowEvent(event.window);
   }
@@ -130,7 +137,32 @@ void SdlBackend::HandleEvent(Machine& machine, const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       HandleWindowEvent(event.window);
       break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      HandleGamepadEvent(machine, event);
+      break;
     default:
+      break;
+  }
+}
+
+// A pad's buttons count as they come; its stick is looked at with each picture.
+void SdlBackend::HandleGamepadEvent(Machine& machine, const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+      gamepads_.Added();
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      // A pad pulled out lets go of what it held.
+      gamepads_.Removed(event.cdevice.which);
+      TypeAll(machine, gamepadInput_.Buttons(gamepads_.State()));
+      break;
+    default:
+      if (gamepads_.Button(event.cbutton.which, event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN)) {
+        TypeAll(machine, gamepadInput_.Buttons(gamepads_.State()));
+      }
       break;
   }
 }
@@ -314,6 +346,7 @@ void SdlBackend::ScreenChanged(Machine& machine) { Present(machine); }
 void SdlBackend::Present(Machine& machine) {
   WaitForTick(machine);
   RestWhileHidden(machine);
+  TypeAll(machine, gamepadInput_.Frame(gamepads_.State()));
   Show(ScreenOf(machine.display, scratch_), machine.display.Palette());
 }
 
@@ -366,6 +399,11 @@ void SdlBackend::Show(const ScreenPicture& picture, const std::array<Rgb, 16>& p
   presenter_.Paint(picture, palette);
   shownAt_ = now;
   saved_.Video().Show(presenter_.Shown(), shownAt_);
+  // The pads come once the first picture is up, so that looking for them
+  // never holds it back.
+  if (!gamepads_.Asked()) {
+    if (const auto failure = gamepads_.Start()) std::cerr << "kelmorandite: no gamepads: " << *failure << std::endl;
+  }
 }
 
 }  // namespace platform::sdl

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "host/gamepad_input.h"
 #include "host/sdl/desktop_hints.h"
 #include "host/sdl/frame_pacer.h"
 #include "host/sdl/kept_settings.h"
@@ -20,6 +21,7 @@
 #include "host/sdl/sdl_handles.h"
 #include "host/sdl/window_frame.h"
 #include "host/sdl/window_messages.h"
+#include "host/sdl/window_gamepads.h"
 #include "host/sdl/window_mouse.h"
 #include "host/sdl/window_presenter.h"
 #include "host/sdl/window_settings.h"
@@ -97,6 +99,7 @@ class SdlBackend final : public Backend {
   void HandleEvent(Machine& machine, const SDL_Event& event);
   void HandleKeyDown(Machine& machine, const SDL_KeyboardEvent& event);
   void HandleWindowEvent(const SDL_WindowEvent& event);
+  void HandleGamepadEvent(Machine& machine, const SDL_Event& event);
   void Run(WindowCommand command);
   bool SetCapture(bool on);
   void TakeMouse();
@@ -128,6 +131,8 @@ class SdlBackend final : public Backend {
   WindowMessages messages_;
   WindowMouse mouse_;
   const CountingMouseDriver& programMouse_;
+  WindowGamepads gamepads_;
+  GamepadInput gamepadInput_;
   SavedFiles saved_;
   // Last of the parts: what keeps its picture from the window goes to the
   // title, which wants the others whole.

@@ -26,6 +26,8 @@ class WindowMouse {
   // the mouse.
   bool Button(const SDL_MouseButtonEvent& event, bool down);
   void Move(const SDL_MouseMotionEvent& event);
+  // Where a gamepad's mouse joins this one.
+  MouseCapture& Capture() { return capture_; }
 
  private:
   SDL_Window* window_;

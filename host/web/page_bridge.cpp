@@ -60,7 +60,8 @@ EM_ASYNC_JS(double, kel_wait_for_display_frame, (), {
 // task of its own, after the event that woke it.
 EM_ASYNC_JS(void, kel_wait_for_input, (), {
   await new Promise(resolve => {
-    const events = ['keydown', 'mousedown', 'resize', 'visibilitychange', 'pointerlockchange', 'pointerup', 'click'];
+    const events = ['keydown', 'mousedown', 'resize', 'visibilitychange', 'pointerlockchange', 'pointerup', 'click',
+                    'gamepadconnected'];
     const wake = () => {
       clearTimeout(timer);
       for (const name of events) window.removeEventListener(name, wake);

@@ -25,7 +25,8 @@ void PlaceCanvas(int left, int top, int width, int height);
 // the program rests.
 double WaitForDisplayFrame();
 // Yields to the browser until input may have come (a key, a click, a
-// resize, the page shown again) or, at the latest, a second has passed. A
+// resize, the page shown again, a pad's first press) or, at the latest, a
+// second has passed. A
 // screen waiting for a key costs the browser nothing between.
 void WaitForInput();
 // The page's clock in milliseconds.

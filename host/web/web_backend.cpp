@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "host/web/page_bridge.h"
+#include "host/web/page_gamepads.h"
 #include "host/web/page_keys.h"
 #include "machine/machine.h"
 #include "machine/pc_keys.h"
@@ -29,7 +30,7 @@ int ButtonBit(unsigned short button) {
 }  // namespace
 
 WebBackend::WebBackend(CountingMouseDriver& mouse, double frameRateHz)
-    : mouse_(mouse), capture_(mouse), pacer_(frameRateHz) {
+    : mouse_(mouse), capture_(mouse), gamepadInput_(capture_, mouse), pacer_(frameRateHz) {
   Listen(true);
 }
 
@@ -209,6 +210,7 @@ void WebBackend::Present(Machine& machine) {
     // A caught F1 cuts the wait short: its handler runs at the next boundary.
     if (machine.TrapPending()) break;
   }
+  TakePads();
   view_.Show(machine.display);
   Pump(machine);
 }
@@ -219,13 +221,31 @@ void WebBackend::Present(Machine& machine) {
 void WebBackend::WaitForKey(Machine& machine) {
   if (waitShown_) {
     view_.Place();
-    WaitForInput();
+    // A pad has no events to wake the wait: with one there, the wait looks
+    // at it every display frame, as each picture does (a screen that shows
+    // no pictures reads no mouse, and its Start is a key).
+    if (padsThere_) {
+      WaitForDisplayFrame();
+    } else {
+      WaitForInput();
+    }
   } else {
     view_.Show(machine.display);
     waitShown_ = true;
     WaitForDisplayFrame();
   }
+  TakePads();
   Pump(machine);
+}
+
+// The pads' keys go in at the next pump, with the keyboard's. Kept out of
+// line: the two waits that call it are rewritten by Asyncify, and a copy in
+// each would cost the site's budget twice.
+[[gnu::noinline]] void WebBackend::TakePads() {
+  const std::optional<GamepadState> pads = ReadPagePads();
+  padsThere_ = pads.has_value();
+  const GamepadFrame frame = gamepadInput_.Frame(pads.value_or(GamepadState{}));
+  for (const KeyStroke& key : frame.Keys()) typed_.push_back(key);
 }
 
 // The wait is over: the program draws again.

@@ -6,6 +6,7 @@
 
 #include <deque>
 
+#include "host/gamepad_input.h"
 #include "host/mouse_capture.h"
 #include "host/web/canvas_view.h"
 #include "host/web/page_pacer.h"
@@ -75,6 +76,9 @@ class WebBackend final : public Backend {
   bool KeyAwaited() const { return !mouseReadLastFrame_; }
   void Present(Machine& machine);
   void SetCaptured(bool captured);
+  // A frame of the pads as they stand, at each picture and each display frame
+  // of a key wait.
+  void TakePads();
 
   CountingMouseDriver& mouse_;
   MouseCapture capture_;
@@ -84,6 +88,8 @@ class WebBackend final : public Backend {
   // Whether the program read the mouse between the last two page copies, and since the last.
   bool mouseReadLastFrame_ = false;
   bool mouseReadThisFrame_ = false;
+  GamepadInput gamepadInput_;
+  bool padsThere_ = false;  // a pad was there at the last look
   PagePacer pacer_;
   std::deque<KeyStroke> typed_;
   bool listening_ = false;

@@ -2,7 +2,8 @@
 # A browser test, with its npm package installed into NPM-DIR:
 #   run_browser_test.sh TEST.mjs NPM-DIR ARGUMENTS...
 # (browser_test.mjs SITE NATIVE-REPLAY GOLDEN-DIR OUTDIR,
-#  touch_test.mjs SITE NATIVE-REPLAY OUTDIR SHOTDIR)
+#  touch_test.mjs SITE NATIVE-REPLAY OUTDIR SHOTDIR,
+#  gamepad_test.mjs SITE NATIVE-REPLAY GOLDEN-DIR OUTDIR)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 test=$1 npm_dir=$2

@@ -12,6 +12,13 @@ add_test(NAME browser.page
                  ${CMAKE_BINARY_DIR}/site ${KEL_HOST_BUILD}/kelmorandite-replay ${PROJECT_SOURCE_DIR}/tests/golden
                  ${CMAKE_BINARY_DIR}/browser-test)
 set_tests_properties(browser.page PROPERTIES LABELS browser TIMEOUT 600)
+# The page driven by a gamepad alone (a stub of navigator.getGamepads).
+add_test(NAME browser.gamepad
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_browser_test.sh gamepad_test.mjs
+                 ${CMAKE_BINARY_DIR}/browser-gamepad-test/npm ${CMAKE_BINARY_DIR}/site
+                 ${KEL_HOST_BUILD}/kelmorandite-replay ${PROJECT_SOURCE_DIR}/tests/golden
+                 ${CMAKE_BINARY_DIR}/browser-gamepad-test)
+set_tests_properties(browser.gamepad PROPERTIES LABELS browser TIMEOUT 300)
 
 # The runner under node keeps the native runner's rules for stop signals, for
 # closed standard descriptors and for what a killed run leaves: the native
