@@ -11,7 +11,8 @@
 # that in a run of a fifth as many, a frame, so that what a video costs once
 # (loading the encoder, opening and ending it) does not count, less the same
 # of the run without a video. The main thread is read from /proc while the
-# run goes, every 10 ms. KEL_FORMATS ("mp4 webm mkv") chooses the formats.
+# run goes, every 10 ms, by the shell's builtins alone, whose time does not
+# count as the runner's. KEL_FORMATS ("mp4 webm mkv") chooses the formats.
 # The yardstick: with KEL_YARDSTICK=1 each round also times ffmpeg's command
 # line making the mp4 of the same pictures with the same settings (the
 # pictures as the encoder takes them, from the first runner's lossless video
@@ -31,6 +32,10 @@ trap 'rm -rf "$work"' EXIT
 printf '0 key space\n5 mouse 40 25 1\n' >"$work/carpet.script"
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# A descriptor that never has anything to read: waiting on it is a pause
+# that starts no process.
+exec {pause}<> <(:)
 
 # The fields after the command name, so that a name with a blank cannot shift them.
 children_ticks() { local stat; stat=$(cat /proc/$$/stat); awk '{ print $14 + $15 }' <<<"${stat##*) }"; }
@@ -68,11 +73,12 @@ for ((round = 0; round < rounds; round++)); do
         main=0
         "$runner" --tail : --script "$work/carpet.script" --frames "$length" "${video[@]}" >/dev/null 2>&1 &
         pid=$!
-        while line=$(cat "/proc/$pid/task/$pid/stat" 2>/dev/null); do
+        # Builtins only: a command started here would count as the runner's time.
+        while read -r line 2>/dev/null <"/proc/$pid/task/$pid/stat"; do
           fields=${line##*) }
           read -r -a f <<<"$fields"
           main=$((f[11] + f[12]))
-          sleep 0.01
+          read -r -t 0.01 -u "$pause" || true
         done
         wait "$pid" || { echo "$runner failed with $format" >&2; exit 1; }
         after=$(children_ticks)
