@@ -66,8 +66,10 @@ std::string RunnerArguments(const Run& run, const std::string& video) {
   return arguments;
 }
 
-testing_support::CommandResult Runner(const std::string& arguments, const fs::path& dir) {
-  return testing_support::RunCommand(std::string(KEL_BINARY_DIR) + "/kelmorandite-replay " + arguments,
+// launcher: a command the runner is started by ("taskset -c 0"), if any.
+testing_support::CommandResult Runner(const std::string& arguments, const fs::path& dir,
+                                      const std::string& launcher = "") {
+  return testing_support::RunCommand(launcher + " " + std::string(KEL_BINARY_DIR) + "/kelmorandite-replay " + arguments,
                                      (dir / "stderr").string());
 }
 
@@ -181,7 +183,7 @@ std::vector<std::string> DecodedFrames(const fs::path& video, int width, int hei
   return frames;
 }
 
-// The first core this process may run on, and whether it may run on others.
+// The first core this process may run on, and how many it may run on.
 struct Cores {
   int first = -1;
   int count = 0;
@@ -213,9 +215,7 @@ TEST_P(VideoOnAnyMachine, IsTheSameOnOneCoreAsOnAllOfThem) {
   const fs::path alone = dir / (std::string("one-core") + c.extension);
   const fs::path shared = dir / (std::string("all-cores") + c.extension);
   const testing_support::CommandResult oneCore =
-      testing_support::RunCommand("taskset -c " + std::to_string(cores.first) + " " + std::string(KEL_BINARY_DIR) +
-                                      "/kelmorandite-replay " + RunnerArguments(c.run, alone.string()),
-                                  (dir / "stderr").string());
+      Runner(RunnerArguments(c.run, alone.string()), dir, "taskset -c " + std::to_string(cores.first));
   ASSERT_EQ(oneCore.status, 0) << oneCore.errors;
   const testing_support::CommandResult allCores = Runner(RunnerArguments(c.run, shared.string()), dir);
   ASSERT_EQ(allCores.status, 0) << allCores.errors;
