@@ -87,6 +87,9 @@ std::vector<platform::ScreenPicture> ShownPictures(const Run& run) {
   return pictures;
 }
 
+// The carpet for 40 page copies, a video of all of them at the default size.
+constexpr Run kCarpet{"viewer-shows-the-carpet", ":", 40, 1, 40, 0, 0};
+
 struct VideoCase {
   const char* name;
   const char* extension;
@@ -140,12 +143,13 @@ TEST_P(LosslessVideo, HoldsEveryShownPictureExactlyAtSixtyFramesASecond) {
   EXPECT_EQ(decoded, static_cast<long long>(made.pictures.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    GoldenRuns, LosslessVideo,
-    testing::Values(
-        VideoCase{"CarpetAtTheDefaultSize", ".mkv", "ffv1", {"viewer-shows-the-carpet", ":", 40, 1, 40, 0, 0}},
-        VideoCase{"IntroCutAtOneStep", ".MKV", "ffv1", {"intro-plays-before-the-viewer", "", 226, 100, 160, 640, 480}}),
-    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(GoldenRuns, LosslessVideo,
+                         testing::Values(VideoCase{"CarpetAtTheDefaultSize", ".mkv", "ffv1", kCarpet},
+                                         VideoCase{"IntroCutAtOneStep",
+                                                   ".MKV",
+                                                   "ffv1",
+                                                   {"intro-plays-before-the-viewer", "", 226, 100, 160, 640, 480}}),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 // Measured where the codecs work, in 4:2:0 BT.709: the colour shared by each
 // 2 x 2 block is lost to every such video alike, and is no fault of ours.
@@ -168,10 +172,10 @@ TEST_P(LossyVideo, IsCloseToEveryShownPictureAtSixtyFramesASecond) {
 
 INSTANTIATE_TEST_SUITE_P(
     GoldenRuns, LossyVideo,
-    testing::Values(VideoCase{"H264OfTheCarpet", ".mp4", "h264", {"viewer-shows-the-carpet", ":", 40, 1, 40, 0, 0}},
+    testing::Values(VideoCase{"H264OfTheCarpet", ".mp4", "h264", kCarpet},
                     VideoCase{
                         "H264OfTheIntro", ".mp4", "h264", {"intro-plays-before-the-viewer", "", 226, 1, 226, 640, 480}},
-                    VideoCase{"Vp9OfTheCarpet", ".webm", "vp9", {"viewer-shows-the-carpet", ":", 40, 1, 40, 0, 0}}),
+                    VideoCase{"Vp9OfTheCarpet", ".webm", "vp9", kCarpet}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 // The decoded frames of a video, one string each.
@@ -229,10 +233,10 @@ TEST_P(VideoOnAnyMachine, IsTheSameOnOneCoreAsOnAllOfThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     GoldenRuns, VideoOnAnyMachine,
-    testing::Values(VideoCase{"H264", ".mp4", "h264", {"viewer-shows-the-carpet", ":", 40, 1, 40, 0, 0}},
+    testing::Values(VideoCase{"H264", ".mp4", "h264", kCarpet},
                     VideoCase{
                         "H264At1600x1200", ".mp4", "h264", {"viewer-shows-the-carpet", ":", 40, 1, 40, 1600, 1200}},
-                    VideoCase{"Vp9", ".webm", "vp9", {"viewer-shows-the-carpet", ":", 40, 1, 40, 0, 0}}),
+                    VideoCase{"Vp9", ".webm", "vp9", kCarpet}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 class GifVideo : public testing::TestWithParam<VideoCase> {};
