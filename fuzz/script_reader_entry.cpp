@@ -101,6 +101,12 @@ int ScriptReaderInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<platform::ScriptEvent> alone = platform::ParseScript(Lines(text, line, line));
     Require(alone.size() == 1 && SameEvent(alone[0], event),
             "line " + std::to_string(line) + " reads differently alone");
+    // A comment after it leaves the line to the full reader: the same event.
+    std::string commented(Lines(text, line, line));
+    if (!commented.empty() && commented.back() == '\n') commented.pop_back();
+    const std::vector<platform::ScriptEvent> full = platform::ParseScript(commented + " # a note\n");
+    Require(full.size() == 1 && SameEvent(full[0], event),
+            "line " + std::to_string(line) + " reads differently with a comment");
     lastLine = line;
     lastFrame = event.Frame();
   }

@@ -7,6 +7,7 @@
 
 #include "host/headless/script.h"
 #include "host/headless/script_file.h"
+#include "host/quoted_text.h"
 
 namespace {
 
@@ -128,6 +129,80 @@ TEST(Script, ReadsAScriptThatBeginsWithAByteOrderMarkAsWithout) {
   EXPECT_EQ(pieced[0].Stroke().key.character, 'a');
 }
 
+// What a one-line script reads as: its event, or the message refusing it.
+std::string Reading(const std::string& text) {
+  try {
+    const std::vector<ScriptEvent> events = ParseScript(text);
+    if (events.size() != 1) return std::to_string(events.size()) + " events";
+    const ScriptEvent& event = events[0];
+    std::string reading = "frame " + std::to_string(event.Frame());
+    switch (event.What()) {
+      case ScriptEvent::Kind::Key:
+        return reading + " key " + std::to_string(event.Stroke().makeCode) + "/" +
+               std::to_string(static_cast<unsigned char>(event.Stroke().key.character)) + "/" +
+               std::to_string(event.Stroke().key.scanCode);
+      case ScriptEvent::Kind::Mouse:
+        return reading + " mouse " + std::to_string(event.DxMickeys()) + " " + std::to_string(event.DyMickeys()) + " " +
+               std::to_string(event.Buttons());
+      case ScriptEvent::Kind::End:
+        return reading + " end " + std::to_string(event.EndSignal());
+    }
+    return reading;
+  } catch (const ScriptError& error) {
+    return error.what();
+  }
+}
+
+// A recorder's lines are read in one pass of their own; a comment after the
+// last word leaves a line to the full reader. Every spelling near the edges
+// of that pass must read the same either way, accepted or refused.
+TEST(Script, ReadsEveryLineAsTheSameLineWithACommentAfterIt) {
+  const std::vector<std::string> frames = {"0",  "007", "41", "999999999999", "1000000000000", "1000000000001",
+                                           "-1", "+1",  "1x"};
+  const std::vector<std::string> motions = {"0",          "-0",         "7",           "-3",         "999999999",
+                                            "-999999999", "1000000000", "-1000000000", "1000000001", "0999999999",
+                                            "+1",         "-",          "--1",         "1.5",        "x"};
+  const std::vector<std::string> buttons = {"0", "7", "8", "07", "-0", "-1", "12", "x"};
+  const std::vector<std::string> keys = {"a",   "+",      "#",          "#x",   "~",     "f1",       "shift+f1",
+                                         "f13", "shift+", "ctrl+alt+x", "pgdn", "a\x7f", "\xC3\xA9", "a b"};
+  const std::vector<std::string> ends = {"", "\r"};
+  std::vector<std::string> lines;
+  for (const std::string& frame : frames) {
+    for (const std::string& dx : motions) {
+      for (const std::string& dy : {motions[2], motions[3]}) {
+        for (const std::string& pressed : buttons) lines.push_back(frame + " mouse " + dx + " " + dy + " " + pressed);
+      }
+      lines.push_back(frame + " mouse 1 " + dx + " 0");
+    }
+    for (const std::string& key : keys) lines.push_back(frame + " key " + key);
+  }
+  for (const char* odd : {"0  key a", "0\tkey a", "0 key  a", "0 key a ", "0 mouse 1 2 3 4", "0 mouse 1  2 3",
+                          "0 Key a", "0 mouse", "0 key", "0 mousey 1 2 3", "0 keys a", "0 end closed"}) {
+    lines.push_back(odd);
+  }
+  for (const std::string& line : lines) {
+    for (const std::string& end : ends) {
+      EXPECT_EQ(Reading(line + end + "\n"), Reading(line + end + " # a note\n")) << platform::Quoted(line + end);
+    }
+  }
+}
+
+// The count of events is the whole script's rule: a line the fast pass
+// could read is refused once the script holds the most it may.
+TEST(ScriptParser, RefusesTheEventAfterTheLastOneAScriptMayHold) {
+  std::string block;
+  for (int line = 0; line < 8192; ++line) block += "0 key a\n";
+  platform::ScriptParser parser;
+  const std::size_t blocks = platform::kScriptEventLimit / 8192 + 1;
+  for (std::size_t i = 0; i < blocks; ++i) parser.Take(block);
+  try {
+    parser.Finish();
+    FAIL() << "accepted more than the limit";
+  } catch (const ScriptError& error) {
+    EXPECT_STREQ(error.what(), "line 10000001: more than 10000000 events");
+  }
+}
+
 struct KeyCase {
   const char* name;
   char character;
@@ -187,6 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadScript{"0 key a\n18446744073709551615 key b\n", 2, "the last frame a run can reach"},
                     BadScript{"1000000000001 mouse 1 1 0\n", 1, "beyond 1000000000000"},
                     BadScript{"7\n", 1, "after the frame"},
+                    BadScript{"0 end closed\n1 key a\n", 2, "nothing may follow the end of the session (line 1)"},
                     // The mark belongs before the first line only.
                     BadScript{"0 key a\n\xEF\xBB\xBF"
                               "1 key b\n",

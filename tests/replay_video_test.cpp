@@ -1,6 +1,7 @@
 // The runner's videos, read back with Debian's ffmpeg.
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -65,8 +66,10 @@ std::string RunnerArguments(const Run& run, const std::string& video) {
   return arguments;
 }
 
-testing_support::CommandResult Runner(const std::string& arguments, const fs::path& dir) {
-  return testing_support::RunCommand(std::string(KEL_BINARY_DIR) + "/kelmorandite-replay " + arguments,
+// launcher: a command the runner is started by ("taskset -c 0"), if any.
+testing_support::CommandResult Runner(const std::string& arguments, const fs::path& dir,
+                                      const std::string& launcher = "") {
+  return testing_support::RunCommand(launcher + " " + std::string(KEL_BINARY_DIR) + "/kelmorandite-replay " + arguments,
                                      (dir / "stderr").string());
 }
 
@@ -83,6 +86,9 @@ std::vector<platform::ScreenPicture> ShownPictures(const Run& run) {
   program.Run(static_cast<std::uint64_t>(run.frames));
   return pictures;
 }
+
+// The carpet for 40 page copies, a video of all of them at the default size.
+constexpr Run kCarpet{"viewer-shows-the-carpet", ":", 40, 1, 40, 0, 0};
 
 struct VideoCase {
   const char* name;
@@ -137,12 +143,13 @@ TEST_P(LosslessVideo, HoldsEveryShownPictureExactlyAtSixtyFramesASecond) {
   EXPECT_EQ(decoded, static_cast<long long>(made.pictures.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    GoldenRuns, LosslessVideo,
-    testing::Values(
-        VideoCase{"CarpetAtTheDefaultSize", ".mkv", "ffv1", {"viewer-shows-the-carpet", ":", 40, 1, 40, 0, 0}},
-        VideoCase{"IntroCutAtOneStep", ".MKV", "ffv1", {"intro-plays-before-the-viewer", "", 226, 100, 160, 640, 480}}),
-    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(GoldenRuns, LosslessVideo,
+                         testing::Values(VideoCase{"CarpetAtTheDefaultSize", ".mkv", "ffv1", kCarpet},
+                                         VideoCase{"IntroCutAtOneStep",
+                                                   ".MKV",
+                                                   "ffv1",
+                                                   {"intro-plays-before-the-viewer", "", 226, 100, 160, 640, 480}}),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 // Measured where the codecs work, in 4:2:0 BT.709: the colour shared by each
 // 2 x 2 block is lost to every such video alike, and is no fault of ours.
@@ -165,10 +172,71 @@ TEST_P(LossyVideo, IsCloseToEveryShownPictureAtSixtyFramesASecond) {
 
 INSTANTIATE_TEST_SUITE_P(
     GoldenRuns, LossyVideo,
-    testing::Values(VideoCase{"H264OfTheCarpet", ".mp4", "h264", {"viewer-shows-the-carpet", ":", 40, 1, 40, 0, 0}},
+    testing::Values(VideoCase{"H264OfTheCarpet", ".mp4", "h264", kCarpet},
                     VideoCase{
                         "H264OfTheIntro", ".mp4", "h264", {"intro-plays-before-the-viewer", "", 226, 1, 226, 640, 480}},
-                    VideoCase{"Vp9OfTheCarpet", ".webm", "vp9", {"viewer-shows-the-carpet", ":", 40, 1, 40, 0, 0}}),
+                    VideoCase{"Vp9OfTheCarpet", ".webm", "vp9", kCarpet}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+// The decoded frames of a video, one string each.
+std::vector<std::string> DecodedFrames(const fs::path& video, int width, int height) {
+  std::vector<std::string> frames;
+  testing_support::DecodeVideo(
+      video.string(), width, height, testing_support::Decoded::kYuv420,
+      [&](long long, const std::vector<std::uint8_t>& yuv) { frames.emplace_back(yuv.begin(), yuv.end()); });
+  return frames;
+}
+
+// The first core this process may run on, and how many it may run on.
+struct Cores {
+  int first = -1;
+  int count = 0;
+};
+Cores CoresToRunOn() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  Cores cores;
+  if (::sched_getaffinity(0, sizeof set, &set) != 0) return cores;
+  cores.count = CPU_COUNT(&set);
+  for (int core = 0; core < CPU_SETSIZE && cores.first < 0; ++core) {
+    if (CPU_ISSET(core, &set)) cores.first = core;
+  }
+  return cores;
+}
+
+// H.264 and VP9 encode other pictures with another number of threads: a
+// video made on one core is the one made on all of them. The MP4 is the
+// same to the byte; a WebM's own identifiers differ from run to run.
+class VideoOnAnyMachine : public testing::TestWithParam<VideoCase> {};
+
+TEST_P(VideoOnAnyMachine, IsTheSameOnOneCoreAsOnAllOfThem) {
+  const Cores cores = CoresToRunOn();
+  if (cores.count < 2) GTEST_SKIP() << "this machine gives the test one core";
+  const VideoCase& c = GetParam();
+  const fs::path dir = Scratch(c.name);
+  const int width = c.run.width ? c.run.width : 1280;
+  const int height = c.run.width ? c.run.height : 960;
+  const fs::path alone = dir / (std::string("one-core") + c.extension);
+  const fs::path shared = dir / (std::string("all-cores") + c.extension);
+  const testing_support::CommandResult oneCore =
+      Runner(RunnerArguments(c.run, alone.string()), dir, "taskset -c " + std::to_string(cores.first));
+  ASSERT_EQ(oneCore.status, 0) << oneCore.errors;
+  const testing_support::CommandResult allCores = Runner(RunnerArguments(c.run, shared.string()), dir);
+  ASSERT_EQ(allCores.status, 0) << allCores.errors;
+  if (std::string(c.extension) == ".mp4") {
+    EXPECT_TRUE(ReadText(alone.string()) == ReadText(shared.string())) << "the bytes differ";
+  }
+  const std::vector<std::string> frames = DecodedFrames(alone, width, height);
+  EXPECT_EQ(frames.size(), static_cast<std::size_t>(c.run.toCopy - c.run.fromCopy + 1));
+  EXPECT_TRUE(frames == DecodedFrames(shared, width, height)) << "the pictures differ";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GoldenRuns, VideoOnAnyMachine,
+    testing::Values(VideoCase{"H264", ".mp4", "h264", kCarpet},
+                    VideoCase{
+                        "H264At1600x1200", ".mp4", "h264", {"viewer-shows-the-carpet", ":", 40, 1, 40, 1600, 1200}},
+                    VideoCase{"Vp9", ".webm", "vp9", kCarpet}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 class GifVideo : public testing::TestWithParam<VideoCase> {};

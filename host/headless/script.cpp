@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 
+#include "host/headless/plain_script_line.h"
 #include "host/quoted_text.h"
 #include "host/session_ends.h"
 #include "machine/pc_keys.h"
@@ -118,21 +119,43 @@ void ScriptParser::ExpectBytes(std::size_t bytes) {
 }
 
 void ScriptParser::Take(std::string_view piece) {
-  while (!error_ && !piece.empty()) {
+  if (!error_ && !openLine_.empty()) {
     const std::size_t newline = piece.find('\n');
     if (newline == std::string_view::npos) {
       openLine_.append(piece);
       return;
     }
-    if (openLine_.empty()) {
-      ReadLine(piece.substr(0, newline));
-    } else {
-      openLine_.append(piece.substr(0, newline));
-      ReadLine(openLine_);
-      openLine_.clear();
-    }
+    openLine_.append(piece.substr(0, newline));
+    ReadLine(openLine_);
+    openLine_.clear();
     piece.remove_prefix(newline + 1);
   }
+  while (!error_ && !piece.empty()) {
+    PlainScriptLine plain;
+    const std::size_t plainLength = ReadPlainScriptLine(piece, plain);
+    if (plainLength != 0 && TakePlainLine(plain)) {
+      piece.remove_prefix(plainLength);
+      continue;
+    }
+    const std::size_t newline = piece.find('\n');
+    if (newline == std::string_view::npos) {
+      openLine_.append(piece);
+      return;
+    }
+    ReadLine(piece.substr(0, newline));
+    piece.remove_prefix(newline + 1);
+  }
+}
+
+bool ScriptParser::TakePlainLine(const PlainScriptLine& plain) {
+  // A plain line that breaks a rule of the whole script is the full
+  // reader's, which says which.
+  if (plain.frame < lastFrame_ || events_.size() == kScriptEventLimit || endLine_ != 0) return false;
+  ++lineNumber_;
+  lastFrame_ = plain.frame;
+  events_.push_back(plain.event);
+  if (keepLines_) lines_.push_back(lineNumber_);
+  return true;
 }
 
 std::vector<ScriptEvent> ScriptParser::Finish() {

@@ -64,6 +64,8 @@ inline constexpr std::size_t kScriptEventLimit = 10'000'000;
 // counting its input as ended.
 inline constexpr std::uint64_t kScriptFrameLimit = 1'000'000'000'000;
 
+struct PlainScriptLine;
+
 class ScriptError : public std::runtime_error {
  public:
   ScriptError(int line, const std::string& message)
@@ -94,6 +96,8 @@ class ScriptParser {
   const std::vector<int>& Lines() const { return lines_; }
 
  private:
+  // False, the line left to ReadLine, when it breaks a rule of the script.
+  bool TakePlainLine(const PlainScriptLine& plain);
   void ReadLine(std::string_view line);
 
   std::vector<ScriptEvent> events_;

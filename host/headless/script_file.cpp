@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -24,23 +25,53 @@ constexpr std::size_t kChunkSize = 64 * 1024;
 // bound, and its last copy both buffers at once.
 constexpr std::size_t kBlockSize = 1024 * 1024;
 
+// The newlines of bytes, eight at a time.
+std::size_t CountNewlines(const char* bytes, std::size_t count) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FF;
+  std::size_t newlines = 0;
+  std::size_t at = 0;
+  while (count - at >= 8) {
+    // Each byte of sums counts the newlines of its place, so at most 255 words a round.
+    std::uint64_t sums = 0;
+    for (int words = 0; words < 255 && count - at >= 8; ++words, at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + at, sizeof word);
+      const std::uint64_t x = word ^ (kOnes * '\n');
+      // The high bit of every byte that was a newline; no carry crosses a byte.
+      sums += (~(((x & ~kHighBits) + ~kHighBits) | x) & kHighBits) >> 7;
+    }
+    const std::uint64_t pairs = (sums & kEvenBytes) + ((sums >> 8) & kEvenBytes);
+    newlines += static_cast<std::size_t>((pairs * 0x0001000100010001) >> 48);
+  }
+  for (; at < count; ++at) newlines += bytes[at] == '\n' ? 1 : 0;
+  return newlines;
+}
+
 // Follows the lines through the chunks as they come, so that a line is
 // refused the moment it passes the limit, wherever the chunks cut it.
 class LineWatch {
  public:
+  // A line that starts and ends inside one chunk is shorter than the chunk:
+  // only the lines that cross a chunk's ends are measured.
+  static_assert(kChunkSize <= kScriptLineLimit + 1, "a line within one chunk is within the limit");
+
   // False once a line of the bytes so far is longer than the limit.
   bool Take(const char* bytes, std::size_t count) {
     const char* end = bytes + count;
-    for (const char* at = bytes; at < end;) {
-      const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
-      const char* newline = found != nullptr ? static_cast<const char*>(found) : end;
-      openLength_ += static_cast<std::size_t>(newline - at);
-      if (openLength_ > kScriptLineLimit) return false;
-      if (newline == end) break;
-      ++linesEnded_;
-      openLength_ = 0;
-      at = newline + 1;
+    const void* found = std::memchr(bytes, '\n', count);
+    if (found == nullptr) {
+      openLength_ += count;
+      return openLength_ <= kScriptLineLimit;
     }
+    const char* first = static_cast<const char*>(found);
+    openLength_ += static_cast<std::size_t>(first - bytes);
+    if (openLength_ > kScriptLineLimit) return false;
+    const char* last = end - 1;
+    while (*last != '\n') --last;
+    linesEnded_ += CountNewlines(first, static_cast<std::size_t>(last + 1 - first));
+    openLength_ = static_cast<std::size_t>(end - (last + 1));
     return true;
   }
   // The number of the line being read, from 1.

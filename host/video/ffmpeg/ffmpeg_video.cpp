@@ -88,7 +88,7 @@ class Options {
 // The cores this process may run on (fewer than the machine's under
 // taskset or a container's limit): encoders that start a thread for each
 // core of the machine only crowd the ones they get.
-int EncoderThreads() {
+int CoresToRunOn() {
   cpu_set_t cores;
   CPU_ZERO(&cores);
   const int count = ::sched_getaffinity(0, sizeof cores, &cores) == 0
@@ -100,13 +100,36 @@ int EncoderThreads() {
 // Above 1920 x 1440 the encoders' pictures in flight would take more memory
 // than a video is worth: they are held to a few.
 constexpr long long kLargePicturePixels = 1920LL * 1440;
+// One thread of x264 makes 60 pictures a second of this size on one core
+// with time to spare, for the least processor time: more threads each wait
+// for the rows of the pictures before theirs.
+constexpr long long kOneThreadPixels = 1280LL * 960;
+
+// x264 and VP9 make other pictures with another number of threads (and x264
+// writes the number into the video): their threads follow the picture's
+// size, never the machine's cores, so that a video is the same wherever it
+// is made. FFV1's slices are fixed, and its threads only share them out.
+int EncoderThreads(VideoFormat format, long long pixels) {
+  switch (format) {
+    case VideoFormat::Mp4:
+      if (pixels <= kOneThreadPixels) return 1;
+      return pixels <= kLargePicturePixels ? 2 : 4;
+    case VideoFormat::Webm:
+      return pixels <= kOneThreadPixels ? 2 : 4;
+    case VideoFormat::Mkv:
+    case VideoFormat::Gif:
+      break;
+  }
+  return CoresToRunOn();
+}
 
 // The settings that make each encoder fit its use: H.264 fast enough for
-// more than real time on two cores and close to exact on these flat colours,
-// VP9 likewise, FFV1 in its sliced form that uses every core.
+// more than real time on one core and close to exact on these flat colours,
+// VP9 likewise on two, FFV1 in its sliced form that uses every core.
 void SetEncoderOptions(VideoFormat format, AVCodecContext& codec, Options& options) {
-  codec.thread_count = EncoderThreads();
-  const bool large = static_cast<long long>(codec.width) * codec.height > kLargePicturePixels;
+  const long long pixels = static_cast<long long>(codec.width) * codec.height;
+  codec.thread_count = EncoderThreads(format, pixels);
+  const bool large = pixels > kLargePicturePixels;
   switch (format) {
     case VideoFormat::Mp4:
       options.Set("preset", "veryfast");
