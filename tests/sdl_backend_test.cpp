@@ -33,11 +33,17 @@ using platform::sdl::SdlBackend;
 
 void UseDummyVideo() { SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE); }
 
+platform::sdl::WindowSettings PacedAt(double frameRateHz) {
+  platform::sdl::WindowSettings settings;
+  settings.frameRateHz = frameRateHz;
+  return settings;
+}
+
 class WindowBackend : public testing::Test {
  protected:
   void SetUp() override {
     UseDummyVideo();
-    window = std::make_unique<SdlBackend>(0.0, mouse, stopSignals, noTicker);
+    window = std::make_unique<SdlBackend>(PacedAt(0.0), mouse, stopSignals, noTicker);
     machine = std::make_unique<platform::Machine>(*window, mouse, "");
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
@@ -388,7 +394,7 @@ TEST(WindowBackendOpening, WithoutAVideoDeviceFailsNamingTheCallAndTheReason) {
   const platform::StopSignals stopSignals;
   platform::sdl::NoPumpTicker noTicker;
   try {
-    SdlBackend window(60.0, mouse, stopSignals, noTicker);
+    SdlBackend window(PacedAt(60.0), mouse, stopSignals, noTicker);
     FAIL() << "a window opened";
   } catch (const platform::sdl::SdlError& error) {
     const std::string message = error.what();

@@ -73,6 +73,16 @@ void PaintUniformPairs(const std::uint8_t* from, std::uint32_t* row, const Pictu
   }
 }
 
+// The entry of `weight` among `weights`, added when new. A side's weights
+// come in runs that repeat, so the last few entries are looked at first.
+int WeightEntry(std::vector<float>& weights, float weight) {
+  for (std::size_t entry = weights.size(); entry-- > 0;) {
+    if (weights[entry] == weight) return static_cast<int>(entry);
+  }
+  weights.push_back(weight);
+  return static_cast<int>(weights.size() - 1);
+}
+
 constexpr int kWord = sizeof(std::uint64_t);
 static_assert(Display::kWidth % kWord == 0);
 constexpr int kRowWords = Display::kWidth / kWord;
@@ -155,9 +165,14 @@ int EndOfChangedBytes(const std::uint8_t* before, const std::uint8_t* now, int w
 }  // namespace
 
 void PicturePainter::Layout(int width, int height) {
-  if (width == layoutWidth_ && height == layoutHeight_) return;
-  Starts(Display::kWidth, width, SourceColumn, columnStart_);
-  Starts(Display::kHeight, height, SourceRow, rowStart_);
+  if (width == layoutWidth_ && height == layoutHeight_ && sharp_ == layoutSharp_) return;
+  filters_ = false;
+  if (sharp_) LayOutSharp(width, height);
+  // Where nothing blends, sharp is nearest neighbour: at a whole multiple of 640 x 480.
+  if (!filters_) {
+    Starts(Display::kWidth, width, SourceColumn, columnStart_);
+    Starts(Display::kHeight, height, SourceRow, rowStart_);
+  }
   int widestRun = 0;
   for (int column = 0; column < Display::kWidth; ++column) {
     widestRun = std::max(
@@ -173,6 +188,69 @@ void PicturePainter::Layout(int width, int height) {
   }
   layoutWidth_ = width;
   layoutHeight_ = height;
+  layoutSharp_ = sharp_;
+}
+
+// Each shown pixel is painted first from its sample's source, by the same
+// stores as nearest neighbour; the pixels that blend are filtered after.
+void PicturePainter::LayOutSharp(int width, int height) {
+  columnSamples_ = SharpSamples(Display::kWidth, kShownWidth, width);
+  rowSamples_ = SharpSamples(Display::kHeight, kShownHeight, height);
+  const auto blends = [](const SharpSample& sample) { return sample.Blends(); };
+  filters_ = std::any_of(columnSamples_.begin(), columnSamples_.end(), blends) ||
+             std::any_of(rowSamples_.begin(), rowSamples_.end(), blends);
+  if (!filters_) return;
+  Starts(Display::kWidth, width, [this](int x, int) { return columnSamples_[static_cast<std::size_t>(x)].source; },
+         columnStart_);
+  Starts(Display::kHeight, height, [this](int y, int) { return rowSamples_[static_cast<std::size_t>(y)].source; },
+         rowStart_);
+  columnEdges_.clear();
+  columnWeights_.clear();
+  columnBlend_.assign(columnSamples_.size(), 0);
+  edgesFrom_.assign(static_cast<std::size_t>(Display::kWidth) + 1, 0);
+  for (int x = 0; x < width; ++x) {
+    const SharpSample& sample = columnSamples_[static_cast<std::size_t>(x)];
+    if (!sample.Blends()) continue;
+    columnBlend_[static_cast<std::size_t>(x)] = WeightEntry(columnWeights_, sample.weight);
+    columnEdges_.push_back(ColumnEdge{x, sample, columnBlend_[static_cast<std::size_t>(x)]});
+  }
+  rowWeights_.clear();
+  rowBlend_.assign(rowSamples_.size(), 0);
+  for (std::size_t y = 0; y < rowSamples_.size(); ++y) {
+    if (rowSamples_[y].Blends()) rowBlend_[y] = WeightEntry(rowWeights_, rowSamples_[y].weight);
+  }
+  haveBlends_ = false;
+  std::size_t edge = 0;
+  for (int column = 0; column <= Display::kWidth; ++column) {
+    while (edge < columnEdges_.size() && columnEdges_[edge].sample.source < column) ++edge;
+    edgesFrom_[static_cast<std::size_t>(column)] = static_cast<int>(edge);
+  }
+  blendsBelow_.assign(Display::kHeight, false);
+  for (const SharpSample& sample : rowSamples_) {
+    if (sample.Blends()) blendsBelow_[static_cast<std::size_t>(sample.source)] = true;
+  }
+}
+
+// The filtered pixels of every pair of colours at every weight of the
+// layout: a few at whole-number ratios of the sides (1440 of 1280 columns
+// take 8), at most one for each shown pixel of a side.
+void PicturePainter::PrepareBlends(const Colours& colours) {
+  if (!filters_ || (haveBlends_ && colours == blendColours_)) return;
+  const auto build = [&colours](const std::vector<float>& weights, bool across, std::vector<PairBlends>& blends) {
+    blends.resize(weights.size());
+    for (std::size_t entry = 0; entry < weights.size(); ++entry) {
+      for (std::size_t pair = 0; pair < 256; ++pair) {
+        const std::uint32_t first = colours[pair % 16];
+        const std::uint32_t second = colours[pair / 16];
+        blends[entry][pair] = across ? FilteredPixel(first, second, first, second, weights[entry], 0.0f)
+                                     : FilteredPixel(first, first, second, second, 0.0f, weights[entry]);
+      }
+    }
+  };
+  build(columnWeights_, true, columnBlends_);
+  build(rowWeights_, false, rowBlends_);
+  blendColours_ = colours;
+  haveBlends_ = true;
 }
 
 void PicturePainter::PrepareFills(const Colours& colours) {
@@ -256,8 +334,13 @@ void PicturePainter::Paint(const ScreenPicture& picture, const Colours& colours,
   if (width <= 0 || height <= 0) return;
   Layout(width, height);
   PrepareFills(colours);
-  const Target target{pixels, pitchBytes, width, height, colours};
+  PrepareBlends(colours);
+  const Target target{pixels, pitchBytes, width, height, colours, sharp_};
   for (int pictureRow = 0; pictureRow < Display::kHeight; ++pictureRow) {
+    if (filters_) {
+      PaintSharpRow(picture, pictureRow, 0, Display::kWidth, target);
+      continue;
+    }
     constexpr ColumnRun kWholeRow{0, Display::kWidth};
     PaintRowRuns(picture, pictureRow, &kWholeRow, 1, target);
   }
@@ -265,7 +348,7 @@ void PicturePainter::Paint(const ScreenPicture& picture, const Colours& colours,
 
 PictureRect PicturePainter::PaintChanges(const ScreenPicture& picture, ScreenPicture& painted, const Colours& colours,
                                          void* pixels, int pitchBytes, int width, int height) {
-  const Target target{pixels, pitchBytes, width, height, colours};
+  const Target target{pixels, pitchBytes, width, height, colours, sharp_};
   if (!remembered_ || !(target == lastTarget_)) {
     Paint(picture, colours, pixels, pitchBytes, width, height);
     if (&painted != &picture) painted = picture;
@@ -274,6 +357,7 @@ PictureRect PicturePainter::PaintChanges(const ScreenPicture& picture, ScreenPic
     remembered_ = true;
     return PictureRect{0, 0, width, height};
   }
+  if (filters_) return PaintSharpChanges(picture, painted, target);
   int left = width, right = 0, top = height, bottom = 0;
   for (int pictureRow = 0; pictureRow < Display::kHeight; ++pictureRow) {
     const std::size_t offset = static_cast<std::size_t>(pictureRow) * Display::kWidth;
@@ -296,6 +380,139 @@ PictureRect PicturePainter::PaintChanges(const ScreenPicture& picture, ScreenPic
     const int endRow = rowStart_[static_cast<std::size_t>(pictureRow) + 1];
     const int firstX = columnStart_[static_cast<std::size_t>(first)];
     const int endX = columnStart_[static_cast<std::size_t>(end)];
+    if (firstRow == endRow || firstX == endX) continue;
+    left = std::min(left, firstX);
+    right = std::max(right, endX);
+    top = std::min(top, firstRow);
+    bottom = std::max(bottom, endRow);
+  }
+  if (right <= left || bottom <= top) return {};
+  return {left, top, right - left, bottom - top};
+}
+
+// ---------------------------------------------------------------- sharp
+
+void PicturePainter::PaintSharpRow(const ScreenPicture& picture, int pictureRow, int first, int end,
+                                   const Target& target) const {
+  const int firstRow = rowStart_[static_cast<std::size_t>(pictureRow)];
+  const int endRow = rowStart_[static_cast<std::size_t>(pictureRow) + 1];
+  if (firstRow == endRow || first >= end) return;
+  auto* const base = static_cast<std::uint8_t*>(target.pixels);
+  const auto rowAt = [&](int y) {
+    return reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * target.pitchBytes);
+  };
+  const std::uint8_t* const from = picture.data() + static_cast<std::size_t>(pictureRow) * Display::kWidth;
+  std::uint32_t* const row = rowAt(firstRow);
+  PaintColumnSpan(from, row, first, end);
+  FilterColumnEdges(from, row, first, end);
+  const int firstX = columnStart_[static_cast<std::size_t>(first)];
+  const int endX = columnStart_[static_cast<std::size_t>(end)];
+  for (int y = firstRow + 1; y < endRow; ++y) {
+    std::memcpy(rowAt(y) + firstX, row + firstX, static_cast<std::size_t>(endX - firstX) * sizeof(std::uint32_t));
+  }
+  for (int y = firstRow; y < endRow; ++y) {
+    const SharpSample& sample = rowSamples_[static_cast<std::size_t>(y)];
+    if (!sample.Blends()) continue;
+    const std::uint8_t* const below = picture.data() + static_cast<std::size_t>(sample.neighbour) * Display::kWidth;
+    FilterBetweenRows(from, below, rowAt(y), rowBlend_[static_cast<std::size_t>(y)], first, end);
+  }
+}
+
+// The shown columns between two picture columns of different colours.
+void PicturePainter::FilterColumnEdges(const std::uint8_t* from, std::uint32_t* row, int first, int end) const {
+  const int endEdge = edgesFrom_[static_cast<std::size_t>(end)];
+  for (int edge = edgesFrom_[static_cast<std::size_t>(first)]; edge < endEdge; ++edge) {
+    const ColumnEdge& column = columnEdges_[static_cast<std::size_t>(edge)];
+    // Eight columns each alike with the next hold no edge to filter.
+    const int source = column.sample.source;
+    if (source + kWord < Display::kWidth && Word(from, source) == Word(from, source + 1)) {
+      edge = edgesFrom_[static_cast<std::size_t>(std::min(source + kWord, end))] - 1;
+      continue;
+    }
+    const unsigned left = from[column.sample.source] & 15u;
+    const unsigned right = from[column.sample.neighbour] & 15u;
+    if (left == right) continue;
+    row[column.x] = columnBlends_[static_cast<std::size_t>(column.blend)][left | right << 4];
+  }
+}
+
+// A shown row between two picture rows: filtered where they differ in a
+// column the shown pixel takes; elsewhere it is the row above's, painted.
+void PicturePainter::FilterBetweenRows(const std::uint8_t* from, const std::uint8_t* below, std::uint32_t* row,
+                                       int rowBlend, int first, int end) const {
+  const PairBlends& down = rowBlends_[static_cast<std::size_t>(rowBlend)];
+  const float downWeight = rowWeights_[static_cast<std::size_t>(rowBlend)];
+  const auto pixelOf = [this](unsigned index) { return fills_[index][0]; };
+  // The column after the span too: the span's last shown pixel may blend it in.
+  const int lastColumn = std::min(end + 1, Display::kWidth);
+  const int spanEndX = columnStart_[static_cast<std::size_t>(end)];
+  int filteredUpTo = 0;
+  for (int column = first; column < lastColumn; ++column) {
+    if (column % kWord == 0 && column + kWord <= lastColumn && Word(from, column) == Word(below, column)) {
+      column += kWord - 1;
+      continue;
+    }
+    if (from[column] == below[column]) continue;
+    // The shown pixels that take this column: its own, and an edge before
+    // it that blends it in.
+    const int lowest = columnStart_[static_cast<std::size_t>(std::max(column - 1, first))];
+    int x = columnStart_[static_cast<std::size_t>(column)];
+    while (x > lowest && columnSamples_[static_cast<std::size_t>(x) - 1].neighbour == column) --x;
+    x = std::max(x, filteredUpTo);  // the edge before was filtered with the column before
+    filteredUpTo = std::min(columnStart_[static_cast<std::size_t>(column) + 1], spanEndX);
+    const int endX = std::min(columnStart_[static_cast<std::size_t>(column) + 1], spanEndX);
+    for (; x < endX; ++x) {
+      const SharpSample& sample = columnSamples_[static_cast<std::size_t>(x)];
+      const unsigned a = from[sample.source] & 15u, b = from[sample.neighbour] & 15u;
+      const unsigned c = below[sample.source] & 15u, d = below[sample.neighbour] & 15u;
+      // Alike sides make the filter one of a pair (the same pixels as the
+      // whole filter, to the bit); only a corner of four takes it all.
+      if (a == b && c == d) {
+        row[x] = down[a | c << 4];
+      } else if (a == c && b == d) {
+        row[x] = columnBlends_[static_cast<std::size_t>(columnBlend_[static_cast<std::size_t>(x)])][a | b << 4];
+      } else {
+        row[x] = FilteredPixel(pixelOf(a), pixelOf(b), pixelOf(c), pixelOf(d), sample.weight, downWeight);
+      }
+    }
+  }
+}
+
+// The picture rows that changed are painted again from a column before the
+// first change to the last (a shown pixel may blend two columns), and so are
+// the shown rows that blend them with the row above.
+PictureRect PicturePainter::PaintSharpChanges(const ScreenPicture& picture, ScreenPicture& painted,
+                                              const Target& target) {
+  std::array<ColumnRun, Display::kHeight> changedSpans{};
+  for (int pictureRow = 0; pictureRow < Display::kHeight; ++pictureRow) {
+    const std::size_t offset = static_cast<std::size_t>(pictureRow) * Display::kWidth;
+    std::uint8_t* const before = painted.data() + offset;
+    const std::uint8_t* const now = picture.data() + offset;
+    std::array<ColumnRun, kRowWords> runs;
+    const int count = ChangedRuns(CompareRow(before, now), runs);
+    if (count == 0) continue;
+    const int first = FirstChangedByte(before, now, runs[0].first / kWord);
+    const int end = EndOfChangedBytes(before, now, runs[static_cast<std::size_t>(count - 1)].end / kWord - 1);
+    std::memcpy(before + first, now + first, static_cast<std::size_t>(end - first));
+    changedSpans[static_cast<std::size_t>(pictureRow)] = ColumnRun{first, end};
+  }
+  int left = target.width, right = 0, top = target.height, bottom = 0;
+  for (int pictureRow = 0; pictureRow < Display::kHeight; ++pictureRow) {
+    ColumnRun span = changedSpans[static_cast<std::size_t>(pictureRow)];
+    const auto include = [&span](const ColumnRun& more) {
+      if (more.first == more.end) return;
+      span = span.first == span.end ? more : ColumnRun{std::min(span.first, more.first), std::max(span.end, more.end)};
+    };
+    if (pictureRow + 1 < Display::kHeight && blendsBelow_[static_cast<std::size_t>(pictureRow)]) {
+      include(changedSpans[static_cast<std::size_t>(pictureRow) + 1]);
+    }
+    if (span.first == span.end) continue;
+    const int first = std::max(span.first - 1, 0);
+    PaintSharpRow(picture, pictureRow, first, span.end, target);
+    const int firstRow = rowStart_[static_cast<std::size_t>(pictureRow)];
+    const int endRow = rowStart_[static_cast<std::size_t>(pictureRow) + 1];
+    const int firstX = columnStart_[static_cast<std::size_t>(first)];
+    const int endX = columnStart_[static_cast<std::size_t>(span.end)];
     if (firstRow == endRow || firstX == endX) continue;
     left = std::min(left, firstX);
     right = std::max(right, endX);

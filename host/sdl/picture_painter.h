@@ -1,12 +1,13 @@
 #pragma once
 // The picture's colour indices painted as 32-bit pixels at any size, by
-// nearest neighbour, and on the same pixels only what changed.
+// nearest neighbour or sharp, and on the same pixels only what changed.
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
 #include "host/sdl/picture_fit.h"
+#include "host/sdl/sharp_axis.h"
 #include "machine/screen_picture.h"
 
 namespace platform::sdl {
@@ -14,7 +15,11 @@ namespace platform::sdl {
 // The picture's colour indices painted as 32-bit pixels at any size, by
 // nearest neighbour: each painted pixel takes the picture pixel under its
 // centre, so every pixel stays sharp and none is lost or doubled unevenly by
-// more than one row or column.
+// more than one row or column. Sharp (SetSharp), the picture is pre-scaled
+// by whole numbers and filtered linearly to its size (host/sdl/sharp_axis.h):
+// the pixels are painted by nearest neighbour first, and only the shown
+// pixels between two page pixels of different colours are filtered, which
+// needs each pixel value to be four 8-bit channels.
 //
 // Painting the whole window sixty times a second is most of what the window
 // costs the processor, so the painter remembers where it painted last, and
@@ -46,6 +51,8 @@ class PicturePainter {
 
   // The pixels last painted are gone (a new surface may lie at the same address).
   void Forget() { remembered_ = false; }
+  // Sharp scaling from the next paint on, or nearest neighbour.
+  void SetSharp(bool sharp) { sharp_ = sharp; }
 
  private:
   struct Target {
@@ -54,16 +61,25 @@ class PicturePainter {
     int width = 0;
     int height = 0;
     Colours colours{};
+    bool sharp = false;
     bool operator==(const Target&) const = default;
   };
 
   void Layout(int width, int height);
+  void LayOutSharp(int width, int height);
   void PrepareFills(const Colours& colours);
+  void PrepareBlends(const Colours& colours);
   // Picture columns [firstColumn, endColumn) of one row of the picture into one row of pixels.
   void PaintColumnSpan(const std::uint8_t* from, std::uint32_t* row, int firstColumn, int endColumn) const;
   // Paints picture columns [first, end) of each run on every shown row of one picture row.
   void PaintRowRuns(const ScreenPicture& picture, int pictureRow, const ColumnRun* runs, int count,
                     const Target& target);
+  // Sharp: picture columns [first, end) on every shown row of one picture row.
+  void PaintSharpRow(const ScreenPicture& picture, int pictureRow, int first, int end, const Target& target) const;
+  void FilterColumnEdges(const std::uint8_t* from, std::uint32_t* row, int first, int end) const;
+  void FilterBetweenRows(const std::uint8_t* from, const std::uint8_t* below, std::uint32_t* row, int rowBlend,
+                         int first, int end) const;
+  PictureRect PaintSharpChanges(const ScreenPicture& picture, ScreenPicture& painted, const Target& target);
 
   // The first painted column of each picture column, and the end: 641
   // entries for the width last laid out; likewise the painted rows.
@@ -71,6 +87,33 @@ class PicturePainter {
   std::vector<int> rowStart_;
   int layoutWidth_ = 0;
   int layoutHeight_ = 0;
+  bool layoutSharp_ = false;
+  // Sharp, where some shown pixel blends: what each shown column and row
+  // takes, the shown columns that blend, and for each picture column the
+  // first of those whose source is at or right of it (641 entries).
+  bool filters_ = false;
+  struct ColumnEdge {
+    int x;
+    SharpSample sample;
+    int blend;  // its weight's entry in columnBlends_
+  };
+  // The filtered pixel of each pair of indices (first | second << 4) at
+  // each weight that shown columns (rows) take, built for the colours.
+  using PairBlends = std::array<std::uint32_t, 256>;
+  std::vector<SharpSample> columnSamples_;
+  std::vector<SharpSample> rowSamples_;
+  std::vector<ColumnEdge> columnEdges_;
+  std::vector<int> edgesFrom_;
+  // Whether a shown row of each picture row blends it with the one below.
+  std::vector<bool> blendsBelow_;
+  std::vector<int> columnBlend_;  // each shown column's weight's entry in columnBlends_
+  std::vector<int> rowBlend_;     // each shown row's weight's entry in rowBlends_
+  std::vector<float> columnWeights_;
+  std::vector<float> rowWeights_;
+  std::vector<PairBlends> columnBlends_;
+  std::vector<PairBlends> rowBlends_;
+  Colours blendColours_{};
+  bool haveBlends_ = false;
   // How many pixels one store paints: the widest run of a picture column,
   // rounded up to a power of two (0: wider than any store, painted pixel by pixel).
   int storePixels_ = 1;
@@ -82,6 +125,7 @@ class PicturePainter {
   Colours fillColours_{};
   int fillsRun_ = 0;  // the column width pairs_ was built for
   bool haveFills_ = false;
+  bool sharp_ = false;
 
   Target lastTarget_;
   bool remembered_ = false;

@@ -23,19 +23,22 @@ bool VsyncFits(double frameRateHz) {
 
 }  // namespace
 
-SdlBackend::SdlBackend(double frameRateHz, CountingMouseDriver& mouse, const StopSignals& stopSignals, PumpHold& ticker,
-                       std::span<const WindowIcon> icons)
+SdlBackend::SdlBackend(const WindowSettings& settings, CountingMouseDriver& mouse, const StopSignals& stopSignals,
+                       PumpHold& ticker, std::span<const WindowIcon> icons)
     : probed_(ProbeRenderer()),
       frame_(kTitle, icons),
       title_(frame_.Get()),
       mouse_(frame_.Get(), mouse),
       saved_(std::cerr),
-      presenter_(frame_.Get(), probed_, VsyncFits(frameRateHz),
-                 [this](const std::string& message) { ShowMessage(message); }),
-      pacer_(frameRateHz),
+      presenter_(
+          frame_.Get(), probed_, VsyncFits(settings.frameRateHz),
+          [this](const std::string& message) { ShowMessage(message); }, settings.scaling),
+      pacer_(settings.frameRateHz),
       stopSignals_(stopSignals),
       ticker_(ticker) {
   SDL_StartTextInput();
+  // As the fullscreen key would: the window it leaves is the one opened.
+  if (settings.startFullscreen) ToggleFullscreen();
 }
 
 SdlBackend::~SdlBackend() { SDL_StopTextInput(); }

@@ -18,6 +18,7 @@
 #include "host/sdl/window_frame.h"
 #include "host/sdl/window_mouse.h"
 #include "host/sdl/window_presenter.h"
+#include "host/sdl/window_settings.h"
 #include "host/sdl/window_title.h"
 #include "host/stop_signals.h"
 #include "machine/backend.h"
@@ -33,11 +34,12 @@ class SdlBackend final : public Backend {
   static constexpr std::chrono::seconds kTitleMessageTime = WindowTitle::kMessageTime;
 
   // Opens the window (throws SdlError when it cannot), with `icons` for the
-  // desktop to show. The mouse is fed from the window; `stopSignals` are
-  // looked at by every pump; `ticker` is held while the window waits and
-  // looks at the events itself.
-  SdlBackend(double frameRateHz, CountingMouseDriver& mouse, const StopSignals& stopSignals, PumpHold& ticker,
-             std::span<const WindowIcon> icons = {});
+  // desktop to show, paced, scaled and in fullscreen or not as `settings`
+  // say. The mouse is fed from the window; `stopSignals` are looked at by
+  // every pump; `ticker` is held while the window waits and looks at the
+  // events itself.
+  SdlBackend(const WindowSettings& settings, CountingMouseDriver& mouse, const StopSignals& stopSignals,
+             PumpHold& ticker, std::span<const WindowIcon> icons = {});
   ~SdlBackend() override;
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;

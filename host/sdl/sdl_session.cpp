@@ -14,7 +14,7 @@ namespace platform::sdl {
 SdlSession::SdlSession(const WindowSettings& settings, std::string commandLine, std::span<const WindowIcon> icons,
                        std::vector<std::reference_wrapper<MachineObserver>> observers)
     : recordingFile_(OpenRecording(settings)),
-      window_(settings.frameRateHz, mouse_, stopSignals_, ticker_, icons),
+      window_(settings, mouse_, stopSignals_, ticker_, icons),
       recorder_(recordingFile_.IsOpen()
                     ? std::optional<InputRecorder>(std::in_place, recording_, [this] { RecordingLost(); })
                     : std::nullopt),
