@@ -52,7 +52,7 @@ ScreenPicture Stripes(bool acrossColumns) {
 }
 
 struct Widths {
-  std::vector<double> width;     // screen pixels each page column (row) takes, blended ones in part
+  std::vector<double> width;      // screen pixels each page column (row) takes, blended ones in part
   std::vector<double> mostShare;  // its largest share of one screen pixel
   double Narrowest() const { return *std::min_element(width.begin(), width.end()); }
   double Widest() const { return *std::max_element(width.begin(), width.end()); }
@@ -104,8 +104,8 @@ struct Shot {
 struct Size {
   int width, height;
 };
-const Size kOutputs[] = {{640, 480},   {800, 600},   {1024, 768},  {1280, 960},  {1366, 768},  {1600, 900},
-                         {1920, 1080}, {2560, 1440}, {3840, 2160}, {1001, 777},  {1283, 1719}, {2047, 1151}};
+const Size kOutputs[] = {{640, 480},   {800, 600},   {1024, 768},  {1280, 960}, {1366, 768},  {1600, 900},
+                         {1920, 1080}, {2560, 1440}, {3840, 2160}, {1001, 777}, {1283, 1719}, {2047, 1151}};
 
 std::string Name(ScalingChoice choice, Size output) {
   return std::string(platform::sdl::NameOf(choice)) + " in " + std::to_string(output.width) + " x " +
@@ -213,9 +213,8 @@ TEST(ScaledCopy, ShowsEveryColumnAndRowSharpThroughARenderTarget) {
     ASSERT_TRUE(screen) << SDL_GetError();
     platform::sdl::RendererPtr renderer(SDL_CreateSoftwareRenderer(screen.get()));
     ASSERT_TRUE(renderer) << SDL_GetError();
-    platform::sdl::TexturePtr texture(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGB888,
-                                                        SDL_TEXTUREACCESS_STREAMING, Display::kWidth,
-                                                        Display::kHeight));
+    platform::sdl::TexturePtr texture(SDL_CreateTexture(
+        renderer.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, Display::kWidth, Display::kHeight));
     ASSERT_TRUE(texture) << SDL_GetError();
     SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
     const PictureRect shown = platform::sdl::ShownPicture(output.width, output.height, ScalingChoice::sharp);
@@ -223,8 +222,8 @@ TEST(ScaledCopy, ShowsEveryColumnAndRowSharpThroughARenderTarget) {
       std::vector<std::uint32_t> pixels(picture.size());
       for (std::size_t i = 0; i < picture.size(); ++i) {
         const platform::Rgb colour = kStripes[picture[i]];
-        pixels[i] = static_cast<std::uint32_t>(colour.red) << 16 | static_cast<std::uint32_t>(colour.green) << 8 |
-                    colour.blue;
+        pixels[i] =
+            static_cast<std::uint32_t>(colour.red) << 16 | static_cast<std::uint32_t>(colour.green) << 8 | colour.blue;
       }
       ASSERT_EQ(SDL_UpdateTexture(texture.get(), nullptr, pixels.data(), Display::kWidth * 4), 0) << SDL_GetError();
       platform::sdl::ScaledCopy copy;
@@ -296,8 +295,8 @@ ScreenPicture Scene(int shift) {
 }
 
 TEST(SharpPainting, PaintsEveryPixelAsTheFilterSaysWholeAndByChanges) {
-  for (const Size size : {Size{1440, 1080}, Size{1024, 768}, Size{1001, 751}, Size{800, 600}, Size{2720, 2040},
-                          Size{640, 351}}) {
+  for (const Size size :
+       {Size{1440, 1080}, Size{1024, 768}, Size{1001, 751}, Size{800, 600}, Size{2720, 2040}, Size{640, 351}}) {
     SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
     const ScreenPicture before = Scene(0);
     const ScreenPicture after = Scene(3);
@@ -353,16 +352,14 @@ TEST(SharpAxis, PrescalesByTheLargestWholeFactorUnlessAWholeMultipleOfThePicture
   struct Case {
     int page, picture, shown, prescaled;
   };
-  for (const Case c : {Case{640, 640, 1440, 1280}, Case{640, 640, 1280, 1280}, Case{640, 640, 1001, 640},
-                       Case{350, 480, 1080, 1050}, Case{350, 480, 960, 960}, Case{350, 480, 768, 700},
-                       Case{350, 480, 480, 480}, Case{350, 480, 300, 300}}) {
-    EXPECT_EQ(platform::sdl::PrescaledLength(c.page, c.picture, c.shown), c.prescaled)
-        << c.page << " into " << c.shown;
+  for (const Case c :
+       {Case{640, 640, 1440, 1280}, Case{640, 640, 1280, 1280}, Case{640, 640, 1001, 640}, Case{350, 480, 1080, 1050},
+        Case{350, 480, 960, 960}, Case{350, 480, 768, 700}, Case{350, 480, 480, 480}, Case{350, 480, 300, 300}}) {
+    EXPECT_EQ(platform::sdl::PrescaledLength(c.page, c.picture, c.shown), c.prescaled) << c.page << " into " << c.shown;
   }
   // The filter's corner cases: a share of 0 or alike pixels give the pixel.
   EXPECT_EQ(platform::sdl::FilteredPixel(0x00AA5500u, 0x00FFFFFFu, 0x00123456u, 0x0u, 0.0f, 0.0f), 0x00AA5500u);
-  EXPECT_EQ(platform::sdl::FilteredPixel(0x00AA5500u, 0x00AA5500u, 0x00AA5500u, 0x00AA5500u, 0.3f, 0.7f),
-            0x00AA5500u);
+  EXPECT_EQ(platform::sdl::FilteredPixel(0x00AA5500u, 0x00AA5500u, 0x00AA5500u, 0x00AA5500u, 0.3f, 0.7f), 0x00AA5500u);
   // Halfway between 0 and 255 is 127.5: to the even 128; a quarter of 2, 0.5: to 0.
   EXPECT_EQ(platform::sdl::FilteredPixel(0x0u, 0xFFu, 0x0u, 0xFFu, 0.5f, 0.0f), 0x80u);
   EXPECT_EQ(platform::sdl::FilteredPixel(0x0u, 0x2u, 0x0u, 0x0u, 0.5f, 0.5f), 0x0u);

@@ -200,10 +200,12 @@ void PicturePainter::LayOutSharp(int width, int height) {
   filters_ = std::any_of(columnSamples_.begin(), columnSamples_.end(), blends) ||
              std::any_of(rowSamples_.begin(), rowSamples_.end(), blends);
   if (!filters_) return;
-  Starts(Display::kWidth, width, [this](int x, int) { return columnSamples_[static_cast<std::size_t>(x)].source; },
-         columnStart_);
-  Starts(Display::kHeight, height, [this](int y, int) { return rowSamples_[static_cast<std::size_t>(y)].source; },
-         rowStart_);
+  Starts(
+      Display::kWidth, width, [this](int x, int) { return columnSamples_[static_cast<std::size_t>(x)].source; },
+      columnStart_);
+  Starts(
+      Display::kHeight, height, [this](int y, int) { return rowSamples_[static_cast<std::size_t>(y)].source; },
+      rowStart_);
   columnEdges_.clear();
   columnWeights_.clear();
   columnBlend_.assign(columnSamples_.size(), 0);
