@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -72,6 +73,23 @@ void PaintUniformPairs(const std::uint8_t* from, std::uint32_t* row, const Pictu
     if (column < run->end) single();
   }
 }
+
+// The rectangle that holds the pixels painted.
+struct PaintedArea {
+  int left = INT_MAX, right = 0, top = INT_MAX, bottom = 0;
+
+  void Add(int firstX, int endX, int firstRow, int endRow) {
+    if (firstRow == endRow || firstX == endX) return;
+    left = std::min(left, firstX);
+    right = std::max(right, endX);
+    top = std::min(top, firstRow);
+    bottom = std::max(bottom, endRow);
+  }
+  PictureRect Rect() const {
+    if (right <= left || bottom <= top) return {};
+    return {left, top, right - left, bottom - top};
+  }
+};
 
 // The entry of `weight` among `weights`, added when new. A side's weights
 // come in runs that repeat, so the last few entries are looked at first.
@@ -360,7 +378,7 @@ PictureRect PicturePainter::PaintChanges(const ScreenPicture& picture, ScreenPic
     return PictureRect{0, 0, width, height};
   }
   if (filters_) return PaintSharpChanges(picture, painted, target);
-  int left = width, right = 0, top = height, bottom = 0;
+  PaintedArea area;
   for (int pictureRow = 0; pictureRow < Display::kHeight; ++pictureRow) {
     const std::size_t offset = static_cast<std::size_t>(pictureRow) * Display::kWidth;
     std::uint8_t* const before = painted.data() + offset;
@@ -378,18 +396,10 @@ PictureRect PicturePainter::PaintChanges(const ScreenPicture& picture, ScreenPic
     runs[static_cast<std::size_t>(count - 1)].end = end;
     PaintRowRuns(picture, pictureRow, runs.data(), count, target);
     std::memcpy(before + first, now + first, static_cast<std::size_t>(end - first));
-    const int firstRow = rowStart_[static_cast<std::size_t>(pictureRow)];
-    const int endRow = rowStart_[static_cast<std::size_t>(pictureRow) + 1];
-    const int firstX = columnStart_[static_cast<std::size_t>(first)];
-    const int endX = columnStart_[static_cast<std::size_t>(end)];
-    if (firstRow == endRow || firstX == endX) continue;
-    left = std::min(left, firstX);
-    right = std::max(right, endX);
-    top = std::min(top, firstRow);
-    bottom = std::max(bottom, endRow);
+    area.Add(columnStart_[static_cast<std::size_t>(first)], columnStart_[static_cast<std::size_t>(end)],
+             rowStart_[static_cast<std::size_t>(pictureRow)], rowStart_[static_cast<std::size_t>(pictureRow) + 1]);
   }
-  if (right <= left || bottom <= top) return {};
-  return {left, top, right - left, bottom - top};
+  return area.Rect();
 }
 
 // ---------------------------------------------------------------- sharp
@@ -498,7 +508,7 @@ PictureRect PicturePainter::PaintSharpChanges(const ScreenPicture& picture, Scre
     std::memcpy(before + first, now + first, static_cast<std::size_t>(end - first));
     changedSpans[static_cast<std::size_t>(pictureRow)] = ColumnRun{first, end};
   }
-  int left = target.width, right = 0, top = target.height, bottom = 0;
+  PaintedArea area;
   for (int pictureRow = 0; pictureRow < Display::kHeight; ++pictureRow) {
     ColumnRun span = changedSpans[static_cast<std::size_t>(pictureRow)];
     const auto include = [&span](const ColumnRun& more) {
@@ -511,18 +521,10 @@ PictureRect PicturePainter::PaintSharpChanges(const ScreenPicture& picture, Scre
     if (span.first == span.end) continue;
     const int first = std::max(span.first - 1, 0);
     PaintSharpRow(picture, pictureRow, first, span.end, target);
-    const int firstRow = rowStart_[static_cast<std::size_t>(pictureRow)];
-    const int endRow = rowStart_[static_cast<std::size_t>(pictureRow) + 1];
-    const int firstX = columnStart_[static_cast<std::size_t>(first)];
-    const int endX = columnStart_[static_cast<std::size_t>(span.end)];
-    if (firstRow == endRow || firstX == endX) continue;
-    left = std::min(left, firstX);
-    right = std::max(right, endX);
-    top = std::min(top, firstRow);
-    bottom = std::max(bottom, endRow);
+    area.Add(columnStart_[static_cast<std::size_t>(first)], columnStart_[static_cast<std::size_t>(span.end)],
+             rowStart_[static_cast<std::size_t>(pictureRow)], rowStart_[static_cast<std::size_t>(pictureRow) + 1]);
   }
-  if (right <= left || bottom <= top) return {};
-  return {left, top, right - left, bottom - top};
+  return area.Rect();
 }
 
 }  // namespace platform::sdl
