@@ -10,6 +10,14 @@
 
 #include "host/picture_scaling.h"
 
+// The filter's steps run for every pixel that blends: inlined, whatever
+// the compiler would make of lambdas called from three places.
+#if defined(__GNUC__)
+#define KEL_INLINE __attribute__((always_inline))
+#else
+#define KEL_INLINE
+#endif
+
 namespace platform::sdl {
 namespace {
 
@@ -180,6 +188,26 @@ int EndOfChangedBytes(const std::uint8_t* before, const std::uint8_t* now, int w
   return (word + 1) * kWord - bits / 8;
 }
 
+// Calls `each` with every i in [first, end) where a[i] != b[i], eight bytes
+// at a time: most of a picture is alike, and lines differ here and there.
+template <typename Each>
+KEL_INLINE inline void ForEachDifference(const std::uint8_t* a, const std::uint8_t* b, int first, int end, Each each) {
+  int at = first;
+  for (; at + kWord <= end; at += kWord) {
+    for (std::uint64_t differs = Word(a, at) ^ Word(b, at); differs != 0;) {
+      const int bits =
+          std::endian::native == std::endian::little ? std::countr_zero(differs) : std::countl_zero(differs);
+      const int byte = bits / 8;
+      each(at + byte);
+      const int shift = std::endian::native == std::endian::little ? byte * 8 : 56 - byte * 8;
+      differs &= ~(std::uint64_t{0xFF} << shift);
+    }
+  }
+  for (; at < end; ++at) {
+    if (a[at] != b[at]) each(at);
+  }
+}
+
 }  // namespace
 
 void PicturePainter::Layout(int width, int height) {
@@ -245,6 +273,13 @@ void PicturePainter::LayOutSharp(int width, int height) {
     while (edge < columnEdges_.size() && columnEdges_[edge].sample.source < column) ++edge;
     edgesFrom_[static_cast<std::size_t>(column)] = static_cast<int>(edge);
   }
+  plainEnd_.assign(static_cast<std::size_t>(Display::kWidth) + 1, width);
+  for (int column = 0; column < Display::kWidth; ++column) {
+    int x = columnStart_[static_cast<std::size_t>(column)];
+    const int next = columnStart_[static_cast<std::size_t>(column) + 1];
+    while (x < next && !columnSamples_[static_cast<std::size_t>(x)].Blends()) ++x;
+    plainEnd_[static_cast<std::size_t>(column)] = x;
+  }
   blendsBelow_.assign(Display::kHeight, false);
   for (const SharpSample& sample : rowSamples_) {
     if (sample.Blends()) blendsBelow_[static_cast<std::size_t>(sample.source)] = true;
@@ -270,6 +305,7 @@ void PicturePainter::PrepareBlends(const Colours& colours) {
   build(columnWeights_, true, columnBlends_);
   build(rowWeights_, false, rowBlends_);
   blendColours_ = colours;
+  corners_.fill(Corner{});
   haveBlends_ = true;
 }
 
@@ -432,20 +468,15 @@ void PicturePainter::PaintSharpRow(const ScreenPicture& picture, int pictureRow,
 
 // The shown columns between two picture columns of different colours.
 void PicturePainter::FilterColumnEdges(const std::uint8_t* from, std::uint32_t* row, int first, int end) const {
-  const int endEdge = edgesFrom_[static_cast<std::size_t>(end)];
-  for (int edge = edgesFrom_[static_cast<std::size_t>(first)]; edge < endEdge; ++edge) {
-    const ColumnEdge& column = columnEdges_[static_cast<std::size_t>(edge)];
-    // Eight columns each alike with the next hold no edge to filter.
-    const int source = column.sample.source;
-    if (source + kWord < Display::kWidth && Word(from, source) == Word(from, source + 1)) {
-      edge = edgesFrom_[static_cast<std::size_t>(std::min(source + kWord, end))] - 1;
-      continue;
+  // Column c against column c + 1: the row against itself one byte on.
+  ForEachDifference(from, from + 1, first, std::min(end, Display::kWidth - 1), [&](int column) KEL_INLINE {
+    const unsigned pair = (from[column] & 15u) | (from[column + 1] & 15u) << 4;
+    const int endEdge = edgesFrom_[static_cast<std::size_t>(column) + 1];
+    for (int edge = edgesFrom_[static_cast<std::size_t>(column)]; edge < endEdge; ++edge) {
+      const ColumnEdge& shown = columnEdges_[static_cast<std::size_t>(edge)];
+      row[shown.x] = columnBlends_[static_cast<std::size_t>(shown.blend)][pair];
     }
-    const unsigned left = from[column.sample.source] & 15u;
-    const unsigned right = from[column.sample.neighbour] & 15u;
-    if (left == right) continue;
-    row[column.x] = columnBlends_[static_cast<std::size_t>(column.blend)][left | right << 4];
-  }
+  });
 }
 
 // A shown row between two picture rows: filtered where they differ in a
@@ -455,39 +486,44 @@ void PicturePainter::FilterBetweenRows(const std::uint8_t* from, const std::uint
   const PairBlends& down = rowBlends_[static_cast<std::size_t>(rowBlend)];
   const float downWeight = rowWeights_[static_cast<std::size_t>(rowBlend)];
   const auto pixelOf = [this](unsigned index) { return fills_[index][0]; };
+  const auto filter = [&](int x) KEL_INLINE {
+    const SharpSample& sample = columnSamples_[static_cast<std::size_t>(x)];
+    const unsigned a = from[sample.source] & 15u, b = from[sample.neighbour] & 15u;
+    const unsigned c = below[sample.source] & 15u, d = below[sample.neighbour] & 15u;
+    // Alike sides make the filter one of a pair (the same pixels as the
+    // whole filter, to the bit); only a corner of four takes it all.
+    if (a == b && c == d) return down[a | c << 4];
+    const int across = columnBlend_[static_cast<std::size_t>(x)];
+    if (a == c && b == d) return columnBlends_[static_cast<std::size_t>(across)][a | b << 4];
+    // Corners repeat along the carpet's lines: each is filtered once.
+    const std::uint64_t key = (a | b << 4 | c << 8 | d << 12) |
+                              std::uint64_t{static_cast<std::uint32_t>(across)} << 16 |
+                              std::uint64_t{static_cast<std::uint32_t>(rowBlend)} << 40;
+    Corner& corner = corners_[(key * 0x9E3779B97F4A7C15u) >> (64 - kCornerBits)];
+    if (corner.key != key) {
+      corner = Corner{key, FilteredPixel(pixelOf(a), pixelOf(b), pixelOf(c), pixelOf(d), sample.weight, downWeight)};
+    }
+    return corner.pixel;
+  };
   // The column after the span too: the span's last shown pixel may blend it in.
   const int lastColumn = std::min(end + 1, Display::kWidth);
   const int spanEndX = columnStart_[static_cast<std::size_t>(end)];
   int filteredUpTo = 0;
-  for (int column = first; column < lastColumn; ++column) {
-    if (column % kWord == 0 && column + kWord <= lastColumn && Word(from, column) == Word(below, column)) {
-      column += kWord - 1;
-      continue;
-    }
-    if (from[column] == below[column]) continue;
-    // The shown pixels that take this column: its own, and an edge before
-    // it that blends it in.
-    const int lowest = columnStart_[static_cast<std::size_t>(std::max(column - 1, first))];
-    int x = columnStart_[static_cast<std::size_t>(column)];
-    while (x > lowest && columnSamples_[static_cast<std::size_t>(x) - 1].neighbour == column) --x;
-    x = std::max(x, filteredUpTo);  // the edge before was filtered with the column before
-    filteredUpTo = std::min(columnStart_[static_cast<std::size_t>(column) + 1], spanEndX);
+  ForEachDifference(from, below, first, lastColumn, [&](int column) KEL_INLINE {
+    // The shown pixels that take this column: an edge before it that blends
+    // it in (unless filtered with the column before), its own plain pixels,
+    // all of one colour, and its own edges.
+    const int start = columnStart_[static_cast<std::size_t>(column)];
+    // The edges of the column before end where this column begins.
+    int x = column > first ? std::max(plainEnd_[static_cast<std::size_t>(column) - 1], filteredUpTo) : start;
+    for (; x < start; ++x) row[x] = filter(x);
+    const std::uint32_t plain = down[(from[column] & 15u) | (below[column] & 15u) << 4];
+    const int plainEnd = std::min(plainEnd_[static_cast<std::size_t>(column)], spanEndX);
+    for (x = std::max(start, filteredUpTo); x < plainEnd; ++x) row[x] = plain;
     const int endX = std::min(columnStart_[static_cast<std::size_t>(column) + 1], spanEndX);
-    for (; x < endX; ++x) {
-      const SharpSample& sample = columnSamples_[static_cast<std::size_t>(x)];
-      const unsigned a = from[sample.source] & 15u, b = from[sample.neighbour] & 15u;
-      const unsigned c = below[sample.source] & 15u, d = below[sample.neighbour] & 15u;
-      // Alike sides make the filter one of a pair (the same pixels as the
-      // whole filter, to the bit); only a corner of four takes it all.
-      if (a == b && c == d) {
-        row[x] = down[a | c << 4];
-      } else if (a == c && b == d) {
-        row[x] = columnBlends_[static_cast<std::size_t>(columnBlend_[static_cast<std::size_t>(x)])][a | b << 4];
-      } else {
-        row[x] = FilteredPixel(pixelOf(a), pixelOf(b), pixelOf(c), pixelOf(d), sample.weight, downWeight);
-      }
-    }
-  }
+    for (x = std::max(x, plainEnd); x < endX; ++x) row[x] = filter(x);
+    filteredUpTo = std::max(filteredUpTo, endX);
+  });
 }
 
 // The picture rows that changed are painted again from a column before the

@@ -104,6 +104,8 @@ class PicturePainter {
   std::vector<SharpSample> rowSamples_;
   std::vector<ColumnEdge> columnEdges_;
   std::vector<int> edgesFrom_;
+  // Where each picture column's plain shown pixels end and its edges begin.
+  std::vector<int> plainEnd_;
   // Whether a shown row of each picture row blends it with the one below.
   std::vector<bool> blendsBelow_;
   std::vector<int> columnBlend_;  // each shown column's weight's entry in columnBlends_
@@ -114,6 +116,14 @@ class PicturePainter {
   std::vector<PairBlends> rowBlends_;
   Colours blendColours_{};
   bool haveBlends_ = false;
+  // The pixels filtered between four page pixels lately, by their indices
+  // and weights' entries (no key has all of its top bits set).
+  struct Corner {
+    std::uint64_t key = ~std::uint64_t{0};
+    std::uint32_t pixel = 0;
+  };
+  static constexpr int kCornerBits = 12;
+  mutable std::array<Corner, std::size_t{1} << kCornerBits> corners_{};
   // How many pixels one store paints: the widest run of a picture column,
   // rounded up to a power of two (0: wider than any store, painted pixel by pixel).
   int storePixels_ = 1;
