@@ -5,9 +5,10 @@
 # The rectangle is where the 640 x 350 picture is shown; FULL is the red
 # value of the lit pixels (170: the help screen's light grey). Along each
 # screen row that shows one page row all but alone (and each screen column
-# likewise), where little of the rows above and below blends in, each run of lit pixels (blended ones in part) covers a
-# whole number of page columns: its coverage over that number is one
-# column's width (and likewise for rows). Prints
+# likewise), where little of the rows above and below blends in (less than
+# a tenth, which counts as dark), each run of lit pixels (blended ones in
+# part) covers a whole number of page columns: its coverage over that
+# number is one column's width (and likewise for rows). Prints
 #   columns MIN..MAX rows MIN..MAX
 # in screen pixels; sharp scaling keeps each pair within one pixel.
 # Needs ImageMagick.
@@ -48,6 +49,8 @@ convert "$shot" -crop "$crop" +repage -channel R -separate -depth 8 gray:- |
     }
     BEGIN {
       sx = width / 640; sy = height / 350
+      # Below a tenth lit: the most a neighbour blends into the pixels chosen.
+      dark = full / 10
       plain_pixels(height, 350, 480, across_at)
       plain_pixels(width, 640, 640, columns_at)
       for (x in columns_at) down_at[x + 1] = 1
@@ -57,7 +60,7 @@ convert "$shot" -crop "$crop" +repage -channel R -separate -depth 8 gray:- |
       if (y in across_at) {
         across = 0; peak = 0
         for (x = 1; x <= NF; x++) {
-          if ($x > 0) {
+          if ($x > dark) {
             across += $x / full
             if ($x / full > peak) peak = $x / full
           } else if (across > 0) {
@@ -67,7 +70,7 @@ convert "$shot" -crop "$crop" +repage -channel R -separate -depth 8 gray:- |
         if (across > 0) run_ends(across, peak, sx, "columns")
       }
       for (x in down_at) {
-        if ($x > 0) {
+        if ($x > dark) {
           down[x] += $x / full
           if ($x / full > down_peak[x]) down_peak[x] = $x / full
         } else if (down[x] > 0) {
