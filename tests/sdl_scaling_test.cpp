@@ -178,6 +178,8 @@ TEST_F(ScalingTable, EveryColumnAndRowOfThePageComesOutAsTheChoiceSays) {
       ASSERT_TRUE(presenter.PaintsOnTheProcessor());
       const PictureRect shown = presenter.ShownRect();
       EXPECT_EQ(shown, platform::sdl::ShownPicture(output.width, output.height, choice));
+      // Screenshots and videos are sized by the largest 4:3 rectangle, whatever the choice.
+      EXPECT_EQ(presenter.LargestRect(), platform::sdl::FitPicture(output.width, output.height));
       const SDL_Surface* const surface = SDL_GetWindowSurface(window.get());
       ASSERT_NE(surface, nullptr);
       const Shot shot{surface};

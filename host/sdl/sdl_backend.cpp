@@ -161,7 +161,7 @@ void SdlBackend::Run(WindowCommand command) {
       ToggleFullscreen();
       break;
     case WindowCommand::Screenshot:
-      ShowMessage(saved_.TakeScreenshot(presenter_.ShownRect(), presenter_.Shown()));
+      ShowMessage(saved_.TakeScreenshot(presenter_.LargestRect(), presenter_.Shown()));
       break;
     case WindowCommand::ToggleVideo:
       ToggleVideo();
@@ -193,7 +193,7 @@ void SdlBackend::ToggleFullscreen() {
 void SdlBackend::ToggleVideo() {
   const Clock::time_point now = Clock::now();
   const std::string message =
-      saved_.ToggleVideo(presenter_.ShownRect(), presenter_.Shown(),
+      saved_.ToggleVideo(presenter_.LargestRect(), presenter_.Shown(),
                          presenter_.HasShown() ? std::optional<Clock::time_point>(shownAt_) : std::nullopt, now);
   if (!message.empty()) ShowMessage(message);
   UpdateTitle();

@@ -108,6 +108,13 @@ PictureRect WindowPresenter::ShownRect() const {
   return ShownPicture(width, height, scaling_);
 }
 
+PictureRect WindowPresenter::LargestRect() const {
+  int width = 0;
+  int height = 0;
+  OutputSize(width, height);
+  return FitPicture(width, height);
+}
+
 void WindowPresenter::Repaint(bool wholeWindow) {
   if (wholeWindow) sendWholeSurface_ = true;
   if (renderer_) {

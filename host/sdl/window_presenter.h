@@ -39,6 +39,9 @@ class WindowPresenter {
 
   // Where the picture is in the window, in its pixels.
   PictureRect ShownRect() const;
+  // The largest 4:3 rectangle of the window, whatever the scaling: what
+  // screenshots and videos are sized by, so that the choice changes neither.
+  PictureRect LargestRect() const;
   bool HasShown() const { return haveShown_; }
   const ScreenPicture& Shown() const { return shown_; }
   std::uint64_t PresentCount() const { return presentCount_; }
