@@ -1,22 +1,10 @@
 #include "host/sdl/picture_painter.h"
 
 #include <algorithm>
-#include <bit>
-#include <climits>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "host/picture_scaling.h"
-
-// The filter's steps run for every pixel that blends: inlined, whatever
-// the compiler would make of lambdas called from three places.
-#if defined(__GNUC__)
-#define KEL_INLINE __attribute__((always_inline))
-#else
-#define KEL_INLINE
-#endif
+#include "host/sdl/row_changes.h"
 
 namespace platform::sdl {
 namespace {
@@ -82,23 +70,6 @@ void PaintUniformPairs(const std::uint8_t* from, std::uint32_t* row, const Pictu
   }
 }
 
-// The rectangle that holds the pixels painted.
-struct PaintedArea {
-  int left = INT_MAX, right = 0, top = INT_MAX, bottom = 0;
-
-  void Add(int firstX, int endX, int firstRow, int endRow) {
-    if (firstRow == endRow || firstX == endX) return;
-    left = std::min(left, firstX);
-    right = std::max(right, endX);
-    top = std::min(top, firstRow);
-    bottom = std::max(bottom, endRow);
-  }
-  PictureRect Rect() const {
-    if (right <= left || bottom <= top) return {};
-    return {left, top, right - left, bottom - top};
-  }
-};
-
 // The entry of `weight` among `weights`, added when new. A side's weights
 // come in runs that repeat, so the last few entries are looked at first.
 int WeightEntry(std::vector<float>& weights, float weight) {
@@ -107,105 +78,6 @@ int WeightEntry(std::vector<float>& weights, float weight) {
   }
   weights.push_back(weight);
   return static_cast<int>(weights.size() - 1);
-}
-
-constexpr int kWord = sizeof(std::uint64_t);
-static_assert(Display::kWidth % kWord == 0);
-constexpr int kRowWords = Display::kWidth / kWord;
-
-std::uint64_t Word(const std::uint8_t* bytes, int at) {
-  std::uint64_t value = 0;
-  std::memcpy(&value, bytes + at, sizeof value);
-  return value;
-}
-
-// Which eight-byte words of two picture rows differ: bit w % 64 of element
-// w / 64 for word w. Lines change words here and there at random, so each
-// word is compared without a branch.
-using ChangedWords = std::array<std::uint64_t, (kRowWords + 63) / 64>;
-
-ChangedWords CompareRow(const std::uint8_t* before, const std::uint8_t* now) {
-  ChangedWords changed{};
-  for (std::size_t element = 0; element < changed.size(); ++element) {
-    const int firstWord = static_cast<int>(element) * 64;
-    const int words = std::min(64, kRowWords - firstWord);
-    // Gathered in a register of its own, not in the array: one dependent
-    // store a word would cost more than the comparisons.
-    std::uint64_t bits = 0;
-#if defined(__SSE2__)
-    // Two words at a time: a word is unchanged where both its halves are.
-    static_assert(kRowWords % 2 == 0);
-    for (int word = 0; word < words; word += 2) {
-      const int at = (firstWord + word) * kWord;
-      const __m128i differs = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(before + at)),
-                                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(now + at)));
-      const __m128i zeroHalves = _mm_cmpeq_epi32(differs, _mm_setzero_si128());
-      const __m128i zeroWords = _mm_and_si128(zeroHalves, _mm_shuffle_epi32(zeroHalves, _MM_SHUFFLE(2, 3, 0, 1)));
-      const auto same = static_cast<unsigned>(_mm_movemask_pd(_mm_castsi128_pd(zeroWords)));
-      bits |= std::uint64_t{~same & 3u} << word;
-    }
-#else
-    for (int word = 0; word < words; ++word) {
-      const int at = (firstWord + word) * kWord;
-      bits |= std::uint64_t{Word(before, at) != Word(now, at)} << word;
-    }
-#endif
-    changed[element] = bits;
-  }
-  return changed;
-}
-
-// The runs of changed words as picture columns [first, end); returns how many.
-int ChangedRuns(const ChangedWords& changed, std::array<PicturePainter::ColumnRun, kRowWords>& runs) {
-  int count = 0;
-  for (std::size_t element = 0; element < changed.size(); ++element) {
-    const int base = static_cast<int>(element) * 64;
-    for (std::uint64_t bits = changed[element]; bits != 0;) {
-      const int start = std::countr_zero(bits);
-      const int end = start + std::countr_zero(~(bits >> start));
-      bits = end == 64 ? 0 : bits & (~std::uint64_t{0} << end);
-      const int first = (base + start) * kWord;
-      if (count > 0 && runs[static_cast<std::size_t>(count - 1)].end == first) {
-        runs[static_cast<std::size_t>(count - 1)].end = (base + end) * kWord;  // across two elements
-      } else {
-        runs[static_cast<std::size_t>(count++)] = PicturePainter::ColumnRun{first, (base + end) * kWord};
-      }
-    }
-  }
-  return count;
-}
-
-// The first and one past the last byte that differ within a word that differs.
-int FirstChangedByte(const std::uint8_t* before, const std::uint8_t* now, int word) {
-  const std::uint64_t differs = Word(before, word * kWord) ^ Word(now, word * kWord);
-  const int bits = std::endian::native == std::endian::little ? std::countr_zero(differs) : std::countl_zero(differs);
-  return word * kWord + bits / 8;
-}
-
-int EndOfChangedBytes(const std::uint8_t* before, const std::uint8_t* now, int word) {
-  const std::uint64_t differs = Word(before, word * kWord) ^ Word(now, word * kWord);
-  const int bits = std::endian::native == std::endian::little ? std::countl_zero(differs) : std::countr_zero(differs);
-  return (word + 1) * kWord - bits / 8;
-}
-
-// Calls `each` with every i in [first, end) where a[i] != b[i], eight bytes
-// at a time: most of a picture is alike, and lines differ here and there.
-template <typename Each>
-KEL_INLINE inline void ForEachDifference(const std::uint8_t* a, const std::uint8_t* b, int first, int end, Each each) {
-  int at = first;
-  for (; at + kWord <= end; at += kWord) {
-    for (std::uint64_t differs = Word(a, at) ^ Word(b, at); differs != 0;) {
-      const int bits =
-          std::endian::native == std::endian::little ? std::countr_zero(differs) : std::countl_zero(differs);
-      const int byte = bits / 8;
-      each(at + byte);
-      const int shift = std::endian::native == std::endian::little ? byte * 8 : 56 - byte * 8;
-      differs &= ~(std::uint64_t{0xFF} << shift);
-    }
-  }
-  for (; at < end; ++at) {
-    if (a[at] != b[at]) each(at);
-  }
 }
 
 }  // namespace
@@ -433,131 +305,6 @@ PictureRect PicturePainter::PaintChanges(const ScreenPicture& picture, ScreenPic
     PaintRowRuns(picture, pictureRow, runs.data(), count, target);
     std::memcpy(before + first, now + first, static_cast<std::size_t>(end - first));
     area.Add(columnStart_[static_cast<std::size_t>(first)], columnStart_[static_cast<std::size_t>(end)],
-             rowStart_[static_cast<std::size_t>(pictureRow)], rowStart_[static_cast<std::size_t>(pictureRow) + 1]);
-  }
-  return area.Rect();
-}
-
-// ---------------------------------------------------------------- sharp
-
-void PicturePainter::PaintSharpRow(const ScreenPicture& picture, int pictureRow, int first, int end,
-                                   const Target& target) const {
-  const int firstRow = rowStart_[static_cast<std::size_t>(pictureRow)];
-  const int endRow = rowStart_[static_cast<std::size_t>(pictureRow) + 1];
-  if (firstRow == endRow || first >= end) return;
-  auto* const base = static_cast<std::uint8_t*>(target.pixels);
-  const auto rowAt = [&](int y) {
-    return reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * target.pitchBytes);
-  };
-  const std::uint8_t* const from = picture.data() + static_cast<std::size_t>(pictureRow) * Display::kWidth;
-  std::uint32_t* const row = rowAt(firstRow);
-  PaintColumnSpan(from, row, first, end);
-  FilterColumnEdges(from, row, first, end);
-  const int firstX = columnStart_[static_cast<std::size_t>(first)];
-  const int endX = columnStart_[static_cast<std::size_t>(end)];
-  for (int y = firstRow + 1; y < endRow; ++y) {
-    std::memcpy(rowAt(y) + firstX, row + firstX, static_cast<std::size_t>(endX - firstX) * sizeof(std::uint32_t));
-  }
-  for (int y = firstRow; y < endRow; ++y) {
-    const SharpSample& sample = rowSamples_[static_cast<std::size_t>(y)];
-    if (!sample.Blends()) continue;
-    const std::uint8_t* const below = picture.data() + static_cast<std::size_t>(sample.neighbour) * Display::kWidth;
-    FilterBetweenRows(from, below, rowAt(y), rowBlend_[static_cast<std::size_t>(y)], first, end);
-  }
-}
-
-// The shown columns between two picture columns of different colours.
-void PicturePainter::FilterColumnEdges(const std::uint8_t* from, std::uint32_t* row, int first, int end) const {
-  // Column c against column c + 1: the row against itself one byte on.
-  ForEachDifference(from, from + 1, first, std::min(end, Display::kWidth - 1), [&](int column) KEL_INLINE {
-    const unsigned pair = (from[column] & 15u) | (from[column + 1] & 15u) << 4;
-    const int endEdge = edgesFrom_[static_cast<std::size_t>(column) + 1];
-    for (int edge = edgesFrom_[static_cast<std::size_t>(column)]; edge < endEdge; ++edge) {
-      const ColumnEdge& shown = columnEdges_[static_cast<std::size_t>(edge)];
-      row[shown.x] = columnBlends_[static_cast<std::size_t>(shown.blend)][pair];
-    }
-  });
-}
-
-// A shown row between two picture rows: filtered where they differ in a
-// column the shown pixel takes; elsewhere it is the row above's, painted.
-void PicturePainter::FilterBetweenRows(const std::uint8_t* from, const std::uint8_t* below, std::uint32_t* row,
-                                       int rowBlend, int first, int end) const {
-  const PairBlends& down = rowBlends_[static_cast<std::size_t>(rowBlend)];
-  const float downWeight = rowWeights_[static_cast<std::size_t>(rowBlend)];
-  const auto pixelOf = [this](unsigned index) { return fills_[index][0]; };
-  const auto filter = [&](int x) KEL_INLINE {
-    const SharpSample& sample = columnSamples_[static_cast<std::size_t>(x)];
-    const unsigned a = from[sample.source] & 15u, b = from[sample.neighbour] & 15u;
-    const unsigned c = below[sample.source] & 15u, d = below[sample.neighbour] & 15u;
-    // Alike sides make the filter one of a pair (the same pixels as the
-    // whole filter, to the bit); only a corner of four takes it all.
-    if (a == b && c == d) return down[a | c << 4];
-    const int across = columnBlend_[static_cast<std::size_t>(x)];
-    if (a == c && b == d) return columnBlends_[static_cast<std::size_t>(across)][a | b << 4];
-    // Corners repeat along the carpet's lines: each is filtered once.
-    const std::uint64_t key = (a | b << 4 | c << 8 | d << 12) |
-                              std::uint64_t{static_cast<std::uint32_t>(across)} << 16 |
-                              std::uint64_t{static_cast<std::uint32_t>(rowBlend)} << 40;
-    Corner& corner = corners_[(key * 0x9E3779B97F4A7C15u) >> (64 - kCornerBits)];
-    if (corner.key != key) {
-      corner = Corner{key, FilteredPixel(pixelOf(a), pixelOf(b), pixelOf(c), pixelOf(d), sample.weight, downWeight)};
-    }
-    return corner.pixel;
-  };
-  // The column after the span too: the span's last shown pixel may blend it in.
-  const int lastColumn = std::min(end + 1, Display::kWidth);
-  const int spanEndX = columnStart_[static_cast<std::size_t>(end)];
-  int filteredUpTo = 0;
-  ForEachDifference(from, below, first, lastColumn, [&](int column) KEL_INLINE {
-    // The shown pixels that take this column: an edge before it that blends
-    // it in (unless filtered with the column before), its own plain pixels,
-    // all of one colour, and its own edges.
-    const int start = columnStart_[static_cast<std::size_t>(column)];
-    // The edges of the column before end where this column begins.
-    int x = column > first ? std::max(plainEnd_[static_cast<std::size_t>(column) - 1], filteredUpTo) : start;
-    for (; x < start; ++x) row[x] = filter(x);
-    const std::uint32_t plain = down[(from[column] & 15u) | (below[column] & 15u) << 4];
-    const int plainEnd = std::min(plainEnd_[static_cast<std::size_t>(column)], spanEndX);
-    for (x = std::max(start, filteredUpTo); x < plainEnd; ++x) row[x] = plain;
-    const int endX = std::min(columnStart_[static_cast<std::size_t>(column) + 1], spanEndX);
-    for (x = std::max(x, plainEnd); x < endX; ++x) row[x] = filter(x);
-    filteredUpTo = std::max(filteredUpTo, endX);
-  });
-}
-
-// The picture rows that changed are painted again from a column before the
-// first change to the last (a shown pixel may blend two columns), and so are
-// the shown rows that blend them with the row above.
-PictureRect PicturePainter::PaintSharpChanges(const ScreenPicture& picture, ScreenPicture& painted,
-                                              const Target& target) {
-  std::array<ColumnRun, Display::kHeight> changedSpans{};
-  for (int pictureRow = 0; pictureRow < Display::kHeight; ++pictureRow) {
-    const std::size_t offset = static_cast<std::size_t>(pictureRow) * Display::kWidth;
-    std::uint8_t* const before = painted.data() + offset;
-    const std::uint8_t* const now = picture.data() + offset;
-    std::array<ColumnRun, kRowWords> runs;
-    const int count = ChangedRuns(CompareRow(before, now), runs);
-    if (count == 0) continue;
-    const int first = FirstChangedByte(before, now, runs[0].first / kWord);
-    const int end = EndOfChangedBytes(before, now, runs[static_cast<std::size_t>(count - 1)].end / kWord - 1);
-    std::memcpy(before + first, now + first, static_cast<std::size_t>(end - first));
-    changedSpans[static_cast<std::size_t>(pictureRow)] = ColumnRun{first, end};
-  }
-  PaintedArea area;
-  for (int pictureRow = 0; pictureRow < Display::kHeight; ++pictureRow) {
-    ColumnRun span = changedSpans[static_cast<std::size_t>(pictureRow)];
-    const auto include = [&span](const ColumnRun& more) {
-      if (more.first == more.end) return;
-      span = span.first == span.end ? more : ColumnRun{std::min(span.first, more.first), std::max(span.end, more.end)};
-    };
-    if (pictureRow + 1 < Display::kHeight && blendsBelow_[static_cast<std::size_t>(pictureRow)]) {
-      include(changedSpans[static_cast<std::size_t>(pictureRow) + 1]);
-    }
-    if (span.first == span.end) continue;
-    const int first = std::max(span.first - 1, 0);
-    PaintSharpRow(picture, pictureRow, first, span.end, target);
-    area.Add(columnStart_[static_cast<std::size_t>(first)], columnStart_[static_cast<std::size_t>(span.end)],
              rowStart_[static_cast<std::size_t>(pictureRow)], rowStart_[static_cast<std::size_t>(pictureRow) + 1]);
   }
   return area.Rect();

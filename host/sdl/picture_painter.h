@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/sdl/picture_fit.h"
+#include "host/sdl/row_changes.h"
 #include "host/sdl/sharp_axis.h"
 #include "machine/screen_picture.h"
 
@@ -31,11 +32,7 @@ class PicturePainter {
   using Colours = std::array<std::uint32_t, 16>;  // the 16 indices as pixel values
   // The pixels of two columns of one or two pixels each, for each pair of indices.
   using PairFills = std::array<std::array<std::uint32_t, 4>, 256>;
-  // Picture columns [first, end) of one row.
-  struct ColumnRun {
-    int first;
-    int end;
-  };
+  using ColumnRun = sdl::ColumnRun;
 
   // Paints all of the picture (and remembers nothing of it).
   void Paint(const ScreenPicture& picture, const Colours& colours, void* pixels, int pitchBytes, int width, int height);
