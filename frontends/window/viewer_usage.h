@@ -32,6 +32,9 @@ inline constexpr std::string_view kViewerUsage =
     "  KELMORANDITE_NO_MOUSE=1    the mouse reset answers \"no driver\"\n"
     "  KELMORANDITE_RECORD=FILE   writes the session's input as a script for\n"
     "                             kelmorandite-replay\n"
+    "  KELMORANDITE_SCALING=WORD  sharp (default: even pixels at any size), integer\n"
+    "                             (whole multiples of 640 x 480) or nearest\n"
+    "  KELMORANDITE_FULLSCREEN=1  starts in fullscreen\n"
     "  KELMORANDITE_DEBUG=1       SDL's own account beside the window's messages\n"
     "\n"
     "Without a display, kelmorandite-replay runs the demo headless.\n";
