@@ -114,12 +114,15 @@ class PicturePainter {
   Colours blendColours_{};
   bool haveBlends_ = false;
   // The pixels filtered between four page pixels lately, by their indices
-  // and weights' entries (no key has all of its top bits set).
+  // and weights' entries, in 32 KB (most of a processor's first cache):
+  // keys of 32 bits where both sides take fewer than 128 weights (1440 x
+  // 1080 takes 8 and 36), else no cache. No key has its top bit set.
   struct Corner {
-    std::uint64_t key = ~std::uint64_t{0};
+    std::uint32_t key = ~std::uint32_t{0};
     std::uint32_t pixel = 0;
   };
   static constexpr int kCornerBits = 12;
+  static constexpr int kCornerWeights = 128;
   mutable std::array<Corner, std::size_t{1} << kCornerBits> corners_{};
   // How many pixels one store paints: the widest run of a picture column,
   // rounded up to a power of two (0: wider than any store, painted pixel by pixel).

@@ -63,6 +63,7 @@ void PicturePainter::FilterBetweenRows(const std::uint8_t* from, const std::uint
   const PairBlends& down = rowBlends_[static_cast<std::size_t>(rowBlend)];
   const float downWeight = rowWeights_[static_cast<std::size_t>(rowBlend)];
   const auto pixelOf = [this](unsigned index) { return fills_[index][0]; };
+  const bool cachesCorners = columnWeights_.size() <= kCornerWeights && rowBlend < kCornerWeights;
   const auto filter = [&](int x) KEL_INLINE {
     const SharpSample& sample = columnSamples_[static_cast<std::size_t>(x)];
     const unsigned a = from[sample.source] & 15u, b = from[sample.neighbour] & 15u;
@@ -72,14 +73,15 @@ void PicturePainter::FilterBetweenRows(const std::uint8_t* from, const std::uint
     if (a == b && c == d) return down[a | c << 4];
     const int across = columnBlend_[static_cast<std::size_t>(x)];
     if (a == c && b == d) return columnBlends_[static_cast<std::size_t>(across)][a | b << 4];
+    const auto filtered = [&] {
+      return FilteredPixel(pixelOf(a), pixelOf(b), pixelOf(c), pixelOf(d), sample.weight, downWeight);
+    };
+    if (!cachesCorners) return filtered();
     // Corners repeat along the carpet's lines: each is filtered once.
-    const std::uint64_t key = (a | b << 4 | c << 8 | d << 12) |
-                              std::uint64_t{static_cast<std::uint32_t>(across)} << 16 |
-                              std::uint64_t{static_cast<std::uint32_t>(rowBlend)} << 40;
-    Corner& corner = corners_[(key * 0x9E3779B97F4A7C15u) >> (64 - kCornerBits)];
-    if (corner.key != key) {
-      corner = Corner{key, FilteredPixel(pixelOf(a), pixelOf(b), pixelOf(c), pixelOf(d), sample.weight, downWeight)};
-    }
+    const std::uint32_t key = (a | b << 4 | c << 8 | d << 12) | static_cast<std::uint32_t>(across) << 16 |
+                              static_cast<std::uint32_t>(rowBlend) << 23;
+    Corner& corner = corners_[(key * 0x9E3779B1u) >> (32 - kCornerBits)];
+    if (corner.key != key) corner = Corner{key, filtered()};
     return corner.pixel;
   };
   // The column after the span too: the span's last shown pixel may blend it in.
