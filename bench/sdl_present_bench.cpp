@@ -45,14 +45,16 @@ void BM_PaintPicture(benchmark::State& state) {
 BENCHMARK(BM_PaintPicture)->Args({640, 350})->Args({640, 480})->Args({1280, 960})->Args({2880, 2160});
 
 // Paints the pictures in turn, over and over, each into the pixels of the
-// one before, at the benchmark's size.
+// one before, at the benchmark's size (and sharp where a third argument is 1).
 void PaintInTurn(benchmark::State& state, const std::vector<platform::ScreenPicture>& pictures) {
   const int width = static_cast<int>(state.range(0));
   const int height = static_cast<int>(state.range(1));
+  const bool sharp = state.range(2) != 0;
   platform::sdl::PicturePainter::Colours colours{};
   for (std::uint32_t i = 0; i < 16; ++i) colours[i] = i * 0x111111u;
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   platform::sdl::PicturePainter painter;
+  painter.SetSharp(sharp);
   platform::ScreenPicture painted{};
   std::size_t next = 0;
   for (auto _ : state) {
@@ -72,7 +74,12 @@ void BM_PaintChanges(benchmark::State& state) {
   }
   PaintInTurn(state, pictures);
 }
-BENCHMARK(BM_PaintChanges)->Args({640, 480})->Args({1280, 960})->Args({2880, 2160});
+BENCHMARK(BM_PaintChanges)
+    ->Args({640, 480, 0})
+    ->Args({1280, 960, 0})
+    ->Args({2880, 2160, 0})
+    ->Args({1440, 1080, 0})
+    ->Args({1440, 1080, 1});
 
 // The window's paint as the viewer makes it: consecutive pictures of the
 // rippling carpet.
@@ -86,7 +93,12 @@ void BM_PaintCarpet(benchmark::State& state) {
   });
   PaintInTurn(state, pictures);
 }
-BENCHMARK(BM_PaintCarpet)->Args({640, 480})->Args({1280, 960});
+BENCHMARK(BM_PaintCarpet)
+    ->Args({640, 480, 0})
+    ->Args({1280, 960, 0})
+    ->Args({1440, 1080, 0})
+    ->Args({1440, 1080, 1})
+    ->Args({1024, 768, 1});
 
 // A whole presentation as the frame loop makes it: the page copy onto the
 // displayed page, the picture read from the display, painted and shown, with

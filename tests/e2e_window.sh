@@ -176,7 +176,9 @@ is_help() {  # light grey text on black, nothing else
   [ "$(count "$file" "$grey")" -gt 2000 ] && [ "$(count "$file" "$white")" -eq 0 ] &&
     [ "$(count "$file" "$green")" -eq 0 ] && [ "$(count "$file" "$light_blue")" -eq 0 ]
 }
-is_viewer() { [ "$(count "$1" "$light_blue")" -gt 3000 ]; }
+# (The frame box's one-pixel lines blend with black where sharp scaling
+# filters them, so a window of no whole multiple has fewer pure pixels.)
+is_viewer() { [ "$(count "$1" "$light_blue")" -gt 1500 ]; }
 # frame_whole FILE: each side of the viewer's frame box, columns 11 and 629,
 # rows 16 and 334 of the picture, stands where the layout puts it, whole
 # (at least half of the window pixels the side's picture pixels round to).
@@ -809,3 +811,53 @@ unset keep_settings
 export HOME=$tested_home KELMORANDITE_PICTURES="$work" KELMORANDITE_VIDEOS="$work"
 
 echo "PASS: the viewer in a real X server"
+
+# ---------------------------------------------------------------- fullscreen at start, sharp, on 1920 x 1080
+# KELMORANDITE_FULLSCREEN=1 on a screen of its own: the picture covers the
+# screen at 1440 x 1080 between black bars, every page column and row within
+# a fraction of a pixel of the same width (nearest neighbour gives 2 and 3,
+# 3 and 4), and Alt+Enter gives the window it opened as.
+sharp_fullscreen() {
+  local display_file="$work/sharp-display" xvfb shot_file widths columns rows geometry
+  exec 3>"$display_file"
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp >"$work/sharp-xvfb.log" 2>&1 &
+  xvfb=$!
+  exec 3>&-
+  for _ in $(seq 50); do [ -s "$display_file" ] && break; sleep 0.1; done
+  [ -s "$display_file" ] || fail "(sharp) a second Xvfb did not start"
+  local DISPLAY=":$(cat "$display_file")"
+  export DISPLAY
+  KELMORANDITE_FULLSCREEN=1 "$viewer" >"$work/sharp.out" 2>"$work/sharp.err" &
+  viewer_pid=$!
+  window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Kelmorandite' 2>/dev/null | head -1)
+  [ -n "$window" ] || fail "(sharp) no window"
+  shot_file="$work/sharp-fullscreen.png"
+  for _ in $(seq 50); do
+    import -window root "png:$shot_file" 2>/dev/null && is_help "$shot_file" && break
+    sleep 0.2
+  done
+  sleep 0.5
+  import -window root "png:$shot_file" 2>/dev/null || fail "(sharp) no screenshot of the root window"
+  is_help "$shot_file" || fail "(sharp) the help screen does not show in fullscreen"
+  [ "$(count "$shot_file" "$black" "240x1080+0+0")" -eq $((240 * 1080)) ] &&
+    [ "$(count "$shot_file" "$black" "240x1080+1680+0")" -eq $((240 * 1080)) ] ||
+    fail "(sharp) the bars beside the 1440 x 1080 picture are not black"
+  widths=$("$(dirname "$0")/../tools/shown_widths.sh" "$shot_file" 1440x1080+240+0) ||
+    fail "(sharp) nothing to measure: $widths"
+  read -r _ columns _ rows <<<"$widths"
+  awk -v c="$columns" -v r="$rows" 'BEGIN {
+    split(c, cw, /\.\./); split(r, rw, /\.\./)
+    exit !(cw[1] >= 2.0 && cw[2] <= 2.5 && cw[2] - cw[1] <= 0.5 && rw[1] >= 2.8 && rw[2] <= 3.4 && rw[2] - rw[1] <= 0.5)
+  }' || fail "(sharp) the page's columns and rows are uneven in fullscreen: $widths"
+  xdotool key alt+Return
+  sleep 0.8
+  geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')
+  [ "$geometry" = 1280x960 ] || fail "(sharp) Alt+Enter gave a ${geometry} window, not the 1280x960 it opened as"
+  kill -TERM "$viewer_pid"
+  wait "$viewer_pid"
+  viewer_pid=""
+  kill "$xvfb"
+  wait "$xvfb" 2>/dev/null
+  pass "KELMORANDITE_FULLSCREEN=1 on 1920 x 1080: sharp, $widths screen pixels; Alt+Enter gives the 1280x960 window"
+}
+sharp_fullscreen

@@ -77,6 +77,12 @@ class InFolderOfItsOwn {
 
 void UseDummyVideo() { SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE); }
 
+platform::sdl::WindowSettings PacedAt(double frameRateHz) {
+  platform::sdl::WindowSettings settings;
+  settings.frameRateHz = frameRateHz;
+  return settings;
+}
+
 class WindowBackend : public testing::Test {
  protected:
   void SetUp() override {
@@ -358,6 +364,37 @@ TEST_F(WindowBackend, FullscreenCapturesTheMouse) {
   Button(SDL_BUTTON_LEFT, true);  // already captured: this press is the program's
   window->Pump(*machine);
   EXPECT_EQ(Read().buttonCode, 1);
+}
+
+// KELMORANDITE_FULLSCREEN=1: the window opens as the fullscreen key leaves
+// it, and the key then gives the window back (its size under a real X
+// server: tests/e2e_window.sh).
+TEST(WindowStart, StartsInFullscreenWhenTheSettingsSaySo) {
+  UseDummyVideo();
+  platform::CountingMouseDriver mouse;
+  const platform::StopSignals stopSignals;
+  platform::sdl::NoPumpTicker noTicker;
+  platform::sdl::WindowSettings settings = PacedAt(0.0);
+  settings.startFullscreen = true;
+  {
+    SdlBackend window(settings, mouse, stopSignals, noTicker);
+    platform::Machine machine(window, mouse, "");
+    EXPECT_TRUE(window.Fullscreen());
+    EXPECT_TRUE(window.MouseCaptured());
+    EXPECT_NE(SDL_GetWindowFlags(window.Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = SDL_GetWindowID(window.Window());
+    key.key.state = SDL_PRESSED;
+    key.key.keysym.sym = SDLK_RETURN;
+    key.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    key.key.keysym.mod = KMOD_LALT;
+    ASSERT_EQ(SDL_PushEvent(&key), 1);
+    window.Pump(machine);
+    EXPECT_FALSE(window.Fullscreen());
+    EXPECT_EQ(SDL_GetWindowFlags(window.Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
 }
 
 TEST_F(WindowBackend, TheCloseButtonEndsTheRunWithStatusZero) {

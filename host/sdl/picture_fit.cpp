@@ -13,6 +13,16 @@ PictureRect FitPicture(int outputWidth, int outputHeight) {
   return CentredPicture(outputWidth, outputHeight, kMaxPaintedSide, kMaxPaintedSide / 4 * 3);
 }
 
+PictureRect ShownPicture(int outputWidth, int outputHeight, ScalingChoice choice) {
+  if (choice != ScalingChoice::integer || outputWidth <= 0 || outputHeight <= 0) {
+    return FitPicture(outputWidth, outputHeight);
+  }
+  const int scale = WholeScalesIn(std::min(outputWidth, kMaxPaintedSide), outputHeight);
+  // An output smaller than one step shows what fits of it.
+  if (scale == 0) return FitPicture(outputWidth, outputHeight);
+  return CentredPicture(outputWidth, outputHeight, kShownWidth * scale, kShownHeight * scale);
+}
+
 int OpeningScale(int desktopWidth, int desktopHeight) {
   return std::max(1, WholeScalesIn(desktopWidth, desktopHeight));
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/picture_geometry.h"
+#include "host/sdl/scaling_choice.h"
 
 namespace platform::sdl {
 
@@ -17,6 +18,12 @@ inline constexpr int kMaxPaintedSide = 8192;
 // The largest 4:3 rectangle centred in an output of the given pixel size,
 // at most kMaxPaintedSide wide.
 PictureRect FitPicture(int outputWidth, int outputHeight);
+
+// Where the picture is shown in an output of the given pixel size by
+// `choice`: the largest 4:3 rectangle (FitPicture) for sharp and nearest,
+// the largest whole multiple of 640 x 480 for integer (on an output smaller
+// than that, as sharp), each centred with black around it.
+PictureRect ShownPicture(int outputWidth, int outputHeight, ScalingChoice choice);
 
 // The window's opening scale: the largest whole multiple of 640 x 480 that
 // fits the desktop, and 1 on a desktop smaller than that.

@@ -1,13 +1,10 @@
 #include "host/sdl/picture_painter.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "host/picture_scaling.h"
+#include "host/sdl/row_changes.h"
 
 namespace platform::sdl {
 namespace {
@@ -73,91 +70,27 @@ void PaintUniformPairs(const std::uint8_t* from, std::uint32_t* row, const Pictu
   }
 }
 
-constexpr int kWord = sizeof(std::uint64_t);
-static_assert(Display::kWidth % kWord == 0);
-constexpr int kRowWords = Display::kWidth / kWord;
-
-std::uint64_t Word(const std::uint8_t* bytes, int at) {
-  std::uint64_t value = 0;
-  std::memcpy(&value, bytes + at, sizeof value);
-  return value;
-}
-
-// Which eight-byte words of two picture rows differ: bit w % 64 of element
-// w / 64 for word w. Lines change words here and there at random, so each
-// word is compared without a branch.
-using ChangedWords = std::array<std::uint64_t, (kRowWords + 63) / 64>;
-
-ChangedWords CompareRow(const std::uint8_t* before, const std::uint8_t* now) {
-  ChangedWords changed{};
-  for (std::size_t element = 0; element < changed.size(); ++element) {
-    const int firstWord = static_cast<int>(element) * 64;
-    const int words = std::min(64, kRowWords - firstWord);
-    // Gathered in a register of its own, not in the array: one dependent
-    // store a word would cost more than the comparisons.
-    std::uint64_t bits = 0;
-#if defined(__SSE2__)
-    // Two words at a time: a word is unchanged where both its halves are.
-    static_assert(kRowWords % 2 == 0);
-    for (int word = 0; word < words; word += 2) {
-      const int at = (firstWord + word) * kWord;
-      const __m128i differs = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(before + at)),
-                                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(now + at)));
-      const __m128i zeroHalves = _mm_cmpeq_epi32(differs, _mm_setzero_si128());
-      const __m128i zeroWords = _mm_and_si128(zeroHalves, _mm_shuffle_epi32(zeroHalves, _MM_SHUFFLE(2, 3, 0, 1)));
-      const auto same = static_cast<unsigned>(_mm_movemask_pd(_mm_castsi128_pd(zeroWords)));
-      bits |= std::uint64_t{~same & 3u} << word;
-    }
-#else
-    for (int word = 0; word < words; ++word) {
-      const int at = (firstWord + word) * kWord;
-      bits |= std::uint64_t{Word(before, at) != Word(now, at)} << word;
-    }
-#endif
-    changed[element] = bits;
+// The entry of `weight` among `weights`, added when new. A side's weights
+// come in runs that repeat, so the last few entries are looked at first.
+int WeightEntry(std::vector<float>& weights, float weight) {
+  for (std::size_t entry = weights.size(); entry-- > 0;) {
+    if (weights[entry] == weight) return static_cast<int>(entry);
   }
-  return changed;
-}
-
-// The runs of changed words as picture columns [first, end); returns how many.
-int ChangedRuns(const ChangedWords& changed, std::array<PicturePainter::ColumnRun, kRowWords>& runs) {
-  int count = 0;
-  for (std::size_t element = 0; element < changed.size(); ++element) {
-    const int base = static_cast<int>(element) * 64;
-    for (std::uint64_t bits = changed[element]; bits != 0;) {
-      const int start = std::countr_zero(bits);
-      const int end = start + std::countr_zero(~(bits >> start));
-      bits = end == 64 ? 0 : bits & (~std::uint64_t{0} << end);
-      const int first = (base + start) * kWord;
-      if (count > 0 && runs[static_cast<std::size_t>(count - 1)].end == first) {
-        runs[static_cast<std::size_t>(count - 1)].end = (base + end) * kWord;  // across two elements
-      } else {
-        runs[static_cast<std::size_t>(count++)] = PicturePainter::ColumnRun{first, (base + end) * kWord};
-      }
-    }
-  }
-  return count;
-}
-
-// The first and one past the last byte that differ within a word that differs.
-int FirstChangedByte(const std::uint8_t* before, const std::uint8_t* now, int word) {
-  const std::uint64_t differs = Word(before, word * kWord) ^ Word(now, word * kWord);
-  const int bits = std::endian::native == std::endian::little ? std::countr_zero(differs) : std::countl_zero(differs);
-  return word * kWord + bits / 8;
-}
-
-int EndOfChangedBytes(const std::uint8_t* before, const std::uint8_t* now, int word) {
-  const std::uint64_t differs = Word(before, word * kWord) ^ Word(now, word * kWord);
-  const int bits = std::endian::native == std::endian::little ? std::countl_zero(differs) : std::countr_zero(differs);
-  return (word + 1) * kWord - bits / 8;
+  weights.push_back(weight);
+  return static_cast<int>(weights.size() - 1);
 }
 
 }  // namespace
 
 void PicturePainter::Layout(int width, int height) {
-  if (width == layoutWidth_ && height == layoutHeight_) return;
-  Starts(Display::kWidth, width, SourceColumn, columnStart_);
-  Starts(Display::kHeight, height, SourceRow, rowStart_);
+  if (width == layoutWidth_ && height == layoutHeight_ && sharp_ == layoutSharp_) return;
+  filters_ = false;
+  if (sharp_) LayOutSharp(width, height);
+  // Where nothing blends, sharp is nearest neighbour: at a whole multiple of 640 x 480.
+  if (!filters_) {
+    Starts(Display::kWidth, width, SourceColumn, columnStart_);
+    Starts(Display::kHeight, height, SourceRow, rowStart_);
+  }
   int widestRun = 0;
   for (int column = 0; column < Display::kWidth; ++column) {
     widestRun = std::max(
@@ -173,6 +106,79 @@ void PicturePainter::Layout(int width, int height) {
   }
   layoutWidth_ = width;
   layoutHeight_ = height;
+  layoutSharp_ = sharp_;
+}
+
+// Each shown pixel is painted first from its sample's source, by the same
+// stores as nearest neighbour; the pixels that blend are filtered after.
+void PicturePainter::LayOutSharp(int width, int height) {
+  columnSamples_ = SharpSamples(Display::kWidth, kShownWidth, width);
+  rowSamples_ = SharpSamples(Display::kHeight, kShownHeight, height);
+  const auto blends = [](const SharpSample& sample) { return sample.Blends(); };
+  filters_ = std::any_of(columnSamples_.begin(), columnSamples_.end(), blends) ||
+             std::any_of(rowSamples_.begin(), rowSamples_.end(), blends);
+  if (!filters_) return;
+  Starts(
+      Display::kWidth, width, [this](int x, int) { return columnSamples_[static_cast<std::size_t>(x)].source; },
+      columnStart_);
+  Starts(
+      Display::kHeight, height, [this](int y, int) { return rowSamples_[static_cast<std::size_t>(y)].source; },
+      rowStart_);
+  columnEdges_.clear();
+  columnWeights_.clear();
+  columnBlend_.assign(columnSamples_.size(), 0);
+  edgesFrom_.assign(static_cast<std::size_t>(Display::kWidth) + 1, 0);
+  for (int x = 0; x < width; ++x) {
+    const SharpSample& sample = columnSamples_[static_cast<std::size_t>(x)];
+    if (!sample.Blends()) continue;
+    columnBlend_[static_cast<std::size_t>(x)] = WeightEntry(columnWeights_, sample.weight);
+    columnEdges_.push_back(ColumnEdge{x, sample, columnBlend_[static_cast<std::size_t>(x)]});
+  }
+  rowWeights_.clear();
+  rowBlend_.assign(rowSamples_.size(), 0);
+  for (std::size_t y = 0; y < rowSamples_.size(); ++y) {
+    if (rowSamples_[y].Blends()) rowBlend_[y] = WeightEntry(rowWeights_, rowSamples_[y].weight);
+  }
+  haveBlends_ = false;
+  std::size_t edge = 0;
+  for (int column = 0; column <= Display::kWidth; ++column) {
+    while (edge < columnEdges_.size() && columnEdges_[edge].sample.source < column) ++edge;
+    edgesFrom_[static_cast<std::size_t>(column)] = static_cast<int>(edge);
+  }
+  plainEnd_.assign(static_cast<std::size_t>(Display::kWidth) + 1, width);
+  for (int column = 0; column < Display::kWidth; ++column) {
+    int x = columnStart_[static_cast<std::size_t>(column)];
+    const int next = columnStart_[static_cast<std::size_t>(column) + 1];
+    while (x < next && !columnSamples_[static_cast<std::size_t>(x)].Blends()) ++x;
+    plainEnd_[static_cast<std::size_t>(column)] = x;
+  }
+  blendsBelow_.assign(Display::kHeight, false);
+  for (const SharpSample& sample : rowSamples_) {
+    if (sample.Blends()) blendsBelow_[static_cast<std::size_t>(sample.source)] = true;
+  }
+}
+
+// The filtered pixels of every pair of colours at every weight of the
+// layout: a few at whole-number ratios of the sides (1440 of 1280 columns
+// take 8), at most one for each shown pixel of a side.
+void PicturePainter::PrepareBlends(const Colours& colours) {
+  if (!filters_ || (haveBlends_ && colours == blendColours_)) return;
+  const auto build = [&colours](const std::vector<float>& weights, bool across, std::vector<PairBlends>& blends) {
+    blends.resize(weights.size());
+    for (std::size_t entry = 0; entry < weights.size(); ++entry) {
+      for (std::size_t pair = 0; pair < 256; ++pair) {
+        const std::uint32_t first = colours[pair % 16];
+        const std::uint32_t second = colours[pair / 16];
+        blends[entry][pair] = across ? FilteredPixel(first, second, first, second, weights[entry], 0.0f)
+                                     : FilteredPixel(first, first, second, second, 0.0f, weights[entry]);
+      }
+    }
+  };
+  build(columnWeights_, true, columnBlends_);
+  build(rowWeights_, false, rowBlends_);
+  blendColours_ = colours;
+  corners_.fill(Corner{});
+  haveBlends_ = true;
 }
 
 void PicturePainter::PrepareFills(const Colours& colours) {
@@ -256,8 +262,13 @@ void PicturePainter::Paint(const ScreenPicture& picture, const Colours& colours,
   if (width <= 0 || height <= 0) return;
   Layout(width, height);
   PrepareFills(colours);
-  const Target target{pixels, pitchBytes, width, height, colours};
+  PrepareBlends(colours);
+  const Target target{pixels, pitchBytes, width, height, colours, sharp_};
   for (int pictureRow = 0; pictureRow < Display::kHeight; ++pictureRow) {
+    if (filters_) {
+      PaintSharpRow(picture, pictureRow, 0, Display::kWidth, target);
+      continue;
+    }
     constexpr ColumnRun kWholeRow{0, Display::kWidth};
     PaintRowRuns(picture, pictureRow, &kWholeRow, 1, target);
   }
@@ -265,7 +276,7 @@ void PicturePainter::Paint(const ScreenPicture& picture, const Colours& colours,
 
 PictureRect PicturePainter::PaintChanges(const ScreenPicture& picture, ScreenPicture& painted, const Colours& colours,
                                          void* pixels, int pitchBytes, int width, int height) {
-  const Target target{pixels, pitchBytes, width, height, colours};
+  const Target target{pixels, pitchBytes, width, height, colours, sharp_};
   if (!remembered_ || !(target == lastTarget_)) {
     Paint(picture, colours, pixels, pitchBytes, width, height);
     if (&painted != &picture) painted = picture;
@@ -274,7 +285,8 @@ PictureRect PicturePainter::PaintChanges(const ScreenPicture& picture, ScreenPic
     remembered_ = true;
     return PictureRect{0, 0, width, height};
   }
-  int left = width, right = 0, top = height, bottom = 0;
+  if (filters_) return PaintSharpChanges(picture, painted, target);
+  PaintedArea area;
   for (int pictureRow = 0; pictureRow < Display::kHeight; ++pictureRow) {
     const std::size_t offset = static_cast<std::size_t>(pictureRow) * Display::kWidth;
     std::uint8_t* const before = painted.data() + offset;
@@ -292,18 +304,10 @@ PictureRect PicturePainter::PaintChanges(const ScreenPicture& picture, ScreenPic
     runs[static_cast<std::size_t>(count - 1)].end = end;
     PaintRowRuns(picture, pictureRow, runs.data(), count, target);
     std::memcpy(before + first, now + first, static_cast<std::size_t>(end - first));
-    const int firstRow = rowStart_[static_cast<std::size_t>(pictureRow)];
-    const int endRow = rowStart_[static_cast<std::size_t>(pictureRow) + 1];
-    const int firstX = columnStart_[static_cast<std::size_t>(first)];
-    const int endX = columnStart_[static_cast<std::size_t>(end)];
-    if (firstRow == endRow || firstX == endX) continue;
-    left = std::min(left, firstX);
-    right = std::max(right, endX);
-    top = std::min(top, firstRow);
-    bottom = std::max(bottom, endRow);
+    area.Add(columnStart_[static_cast<std::size_t>(first)], columnStart_[static_cast<std::size_t>(end)],
+             rowStart_[static_cast<std::size_t>(pictureRow)], rowStart_[static_cast<std::size_t>(pictureRow) + 1]);
   }
-  if (right <= left || bottom <= top) return {};
-  return {left, top, right - left, bottom - top};
+  return area.Rect();
 }
 
 }  // namespace platform::sdl

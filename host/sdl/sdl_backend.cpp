@@ -42,13 +42,16 @@ SdlBackend::SdlBackend(const WindowSettings& settings, CountingMouseDriver& mous
       programMouse_(mouse),
       gamepadInput_(mouse_.Capture(), mouse),
       saved_(std::move(keeping.folders)),
-      presenter_(frame_.Get(), probed_, VsyncFits(settings.frameRateHz),
-                 [this](const std::string& message) { ShowMessage(message); }),
+      presenter_(
+          frame_.Get(), probed_, VsyncFits(settings.frameRateHz),
+          [this](const std::string& message) { ShowMessage(message); }, settings.scaling),
       pacer_(settings.frameRateHz),
       restWhenMinimized_(settings.restWhenMinimized),
       stopSignals_(stopSignals),
       ticker_(ticker) {
   SDL_StartTextInput();
+  // As the fullscreen key would: the window it leaves is the one opened.
+  if (settings.startFullscreen) ToggleFullscreen();
 }
 
 SdlBackend::~SdlBackend() {
@@ -215,7 +218,7 @@ void SdlBackend::Run(WindowCommand command) {
       kept_.NoteFullscreen(frame_.Fullscreen());
       break;
     case WindowCommand::Screenshot:
-      ShowMessage(saved_.TakeScreenshot(presenter_.ShownRect(), presenter_.Shown()));
+      ShowMessage(saved_.TakeScreenshot(presenter_.LargestRect(), presenter_.Shown()));
       break;
     case WindowCommand::ToggleVideo:
       ToggleVideo();
@@ -298,7 +301,7 @@ std::optional<std::string> SdlBackend::KeepSettings() {
 void SdlBackend::ToggleVideo() {
   const Clock::time_point now = ProgramNow();
   const std::string message =
-      saved_.ToggleVideo(presenter_.ShownRect(), presenter_.Shown(),
+      saved_.ToggleVideo(presenter_.LargestRect(), presenter_.Shown(),
                          presenter_.HasShown() ? std::optional<Clock::time_point>(shownAt_) : std::nullopt, now);
   ShowMessage(message);
 }

@@ -47,10 +47,10 @@ class SdlBackend final : public Backend {
   static constexpr std::chrono::seconds kMessageTime = WindowMessages::kMessageTime;
 
   // Opens the window (throws SdlError when it cannot), with `icons` for the
-  // desktop to show, paced and resting as `settings` say, at the size
-  // `keeping` remembers. The mouse is fed from the window; `stopSignals` are
-  // looked at by every pump; `ticker` is held while the window waits and
-  // looks at the events itself.
+  // desktop to show, paced, scaled, resting and in fullscreen or not as
+  // `settings` say, at the size `keeping` remembers. The mouse is fed from
+  // the window; `stopSignals` are looked at by every pump; `ticker` is held
+  // while the window waits and looks at the events itself.
   SdlBackend(const WindowSettings& settings, CountingMouseDriver& mouse, const StopSignals& stopSignals,
              PumpHold& ticker, std::span<const WindowIcon> icons = {}, WindowKeeping keeping = {});
   // Finishes a video still running, saying where it went.

@@ -21,8 +21,9 @@ PicturePainter::Colours ColoursFor(const std::array<Rgb, 16>& palette, const SDL
 
 }  // namespace
 
-WindowPresenter::WindowPresenter(SDL_Window* window, RendererKind probed, bool vsync, Complaint complain)
-    : window_(window), complain_(std::move(complain)) {
+WindowPresenter::WindowPresenter(SDL_Window* window, RendererKind probed, bool vsync, Complaint complain,
+                                 ScalingChoice scaling)
+    : window_(window), complain_(std::move(complain)), scaling_(scaling) {
   ChooseRenderer(probed, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   Repaint();
 }
@@ -68,6 +69,17 @@ void WindowPresenter::PrepareSurface() {
   }
 }
 
+// The filter blends each byte of a pixel on its own: right for every format
+// of four 8-bit channels, in any order; others are shown by nearest neighbour.
+void WindowPresenter::ChoosePainting(const SDL_PixelFormat* format) {
+  const auto byteMask = [](Uint32 mask) {
+    return mask == 0xFFu || mask == 0xFF00u || mask == 0xFF0000u || mask == 0xFF000000u;
+  };
+  const bool eightBitChannels = format->BytesPerPixel == 4 && byteMask(format->Rmask) && byteMask(format->Gmask) &&
+                                byteMask(format->Bmask) && (format->Amask == 0 || byteMask(format->Amask));
+  painter_.SetSharp(scaling_ == ScalingChoice::sharp && eightBitChannels);
+}
+
 void WindowPresenter::Paint(const ScreenPicture& picture, const std::array<Rgb, 16>& palette) {
   shownPalette_ = palette;
   haveShown_ = true;
@@ -90,6 +102,13 @@ void WindowPresenter::OutputSize(int& width, int& height) const {
 }
 
 PictureRect WindowPresenter::ShownRect() const {
+  int width = 0;
+  int height = 0;
+  OutputSize(width, height);
+  return ShownPicture(width, height, scaling_);
+}
+
+PictureRect WindowPresenter::LargestRect() const {
   int width = 0;
   int height = 0;
   OutputSize(width, height);
@@ -132,8 +151,9 @@ void WindowPresenter::PaintWithRenderer() {
   if (SDL_RenderClear(renderer_.get()) != 0) ThrowSdlError("SDL_RenderClear");
   if (haveShown_) {
     const PictureRect rect = ShownRect();
-    const SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
-    if (SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target) != 0) ThrowSdlError("SDL_RenderCopy");
+    if (const auto complaint = scaledCopy_.Draw(renderer_.get(), texture_.get(), rect, scaling_)) {
+      complain_(*complaint);
+    }
     overlay_.PaintWithRenderer(renderer_.get(), rect);
   }
   SDL_RenderPresent(renderer_.get());
@@ -163,7 +183,7 @@ void WindowPresenter::PaintOnSurface(const ScreenPicture& picture) {
     complain_(std::string("the picture cannot be painted: ") + SDL_GetError());
     return;
   }
-  const PictureRect rect = FitPicture(surface->w, surface->h);
+  const PictureRect rect = ShownPicture(surface->w, surface->h, scaling_);
   // A new surface (the window was resized) holds nothing yet: its bars are
   // cleared and all of the picture is painted; on the same surface only what
   // changed is painted and sent.
@@ -176,6 +196,7 @@ void WindowPresenter::PaintOnSurface(const ScreenPicture& picture) {
     paintedWidth_ = surface->w;
     paintedHeight_ = surface->h;
     sendWholeSurface_ = true;
+    ChoosePainting(surface->format);
   }
   PictureRect sent;  // in the window's pixels
   if (haveShown_ && rect.width > 0 && rect.height > 0) {
