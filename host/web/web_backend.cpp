@@ -145,12 +145,11 @@ void WebBackend::Present(Machine& machine) {
   Pump(machine);
 }
 
-// A key wait shows its screen once, at a display frame; after that it only
-// follows the page's size, and rests until input may have come, so that a
-// screen that waits costs the browser next to nothing.
+// A key wait shows its screen once, at a display frame; after that it rests
+// until input may have come (the page follows its own size meanwhile), so
+// that a screen that waits costs the browser next to nothing.
 void WebBackend::WaitForKey(Machine& machine) {
   if (waitShown_) {
-    view_.Place();
     WaitForInput();
   } else {
     view_.Show(machine.display);
