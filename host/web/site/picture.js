@@ -8,12 +8,22 @@ const shown = screen.getContext('2d', {alpha: false});
 const source = document.createElement('canvas');
 [source.width, source.height] = [640, 350];
 const multiple = document.createElement('canvas');
-let image = null, choice = 'sharp', painted = false;
+let image = null, choice = 'sharp', painted = false, frameTaken = false, behind = false;
 
 // How many times 640 x 480 the canvas holds whole; 0 when not once.
 const wholeScale = () => Math.min(Math.floor(screen.width / 640), Math.floor(screen.height / 480));
 
 function show() {
+  // Scaled once a display frame at most: a replay paints faster than that,
+  // and the frame's last picture is the one seen.
+  if (!frameTaken) {
+    frameTaken = true;
+    requestAnimationFrame(() => {
+      frameTaken = false;
+      if (behind) show();
+    });
+  }
+  behind = false;
   const {width, height} = screen;
   if (choice === 'sharp') {
     // Each pixel a whole number of times, then a linear filter to the exact
@@ -72,7 +82,8 @@ return {
     image.data.set(pixels);
     source.getContext('2d').putImageData(image, 0, 0);
     painted = true;
-    show();
+    if (frameTaken) behind = true;
+    else show();
   },
   // The picture at 4:3, the largest whole multiple of 640 x 480 the canvas
   // holds (at least once), by nearest neighbour: Save picture's.
