@@ -2,11 +2,11 @@
 // as ./web.sh --serve serves it (tools/measure_page.sh starts this):
 //   node measure_page.mjs SITE NATIVE-REPLAY SERVE-SITE ROUNDS [NODE-REPLAY]
 // Prints one line a budget: the main thread's share of a core on the
-// unchanging help screen, the carpet's frame work against the native
-// runner's (and the browser build's runner under node, which has no
-// Asyncify, beside them), and the first picture from the start of the
-// navigation, the program's download included, on the loopback and on a
-// throttled line.
+// unchanging help screen and on the running carpet in each scaling choice,
+// the carpet's frame work against the native runner's (and the browser
+// build's runner under node, which has no Asyncify, beside them), and the
+// first picture from the start of the navigation, the program's download
+// included, on the loopback and on a throttled line.
 import {spawn, execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
