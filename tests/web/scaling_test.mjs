@@ -31,18 +31,20 @@ function measure(profiles) {
   const inside = profiles[0].map(pixel => pixel.blue > 127.5);
   const start = inside.indexOf(true), end = inside.lastIndexOf(true) + 1;
   const edges = [start, end];
-  let blended = 0;
+  let blended = 0, run = 0, longestBlend = 0;
   for (const profile of profiles) {
     for (let at = start; at < end - 1; at++) {
       const here = profile[at].value, next = profile[at + 1].value;
-      if (here > 0 && here < 255) blended++;
+      run = here > 0 && here < 255 ? run + 1 : 0;
+      blended += run > 0;
+      longestBlend = Math.max(longestBlend, run);
       // Between the two pixels' centres, where the value crosses half way.
       if ((here - 127.5) * (next - 127.5) < 0) edges.push(at + 0.5 + (127.5 - here) / (next - here));
     }
   }
   edges.sort((a, b) => a - b);
   const widths = edges.slice(1).map((edge, index) => edge - edges[index]);
-  return {start, extent: end - start, widths, blended, page: profiles[0].length};
+  return {start, extent: end - start, widths, blended, longestBlend, page: profiles[0].length};
 }
 
 // The strips of a screenshot through the middle of the page, as profiles.
@@ -109,11 +111,13 @@ function faults(choice, across, down) {
       continue;
     }
     if (choice === 'sharp') {
-      // Every one within a device pixel of the others and of its share; an
-      // edge softened over two device pixels at most.
+      // Every one within a device pixel of the others and less than half
+      // a pixel from its share (nearest neighbour's whole pixels are not);
+      // an edge softened over two device pixels at most.
       const off = Math.max(...widths.map(width => Math.abs(width - ideal)));
-      if (spread(widths) > 1 || off > 0.75 || measured.blended > 2 * count) {
-        found.push(`${what} ${rounded(Math.min(...widths))} to ${rounded(Math.max(...widths))}, ${measured.blended} blended pixels`);
+      if (spread(widths) > 1 || off >= 0.5 || measured.longestBlend > 2) {
+        found.push(`${what} ${rounded(Math.min(...widths))} to ${rounded(Math.max(...widths))}, ` +
+                   `edges softened over ${measured.longestBlend} pixels`);
       }
     } else {
       // Whole pixels, unblended: exactly the scale's columns in integer, the
