@@ -3,7 +3,7 @@
 # Included from frontends/page/CMakeLists.txt once the page's program exists.
 set(kel_site ${CMAKE_BINARY_DIR}/site)
 set(kel_site_sources ${PROJECT_SOURCE_DIR}/host/web/site)
-set(kel_site_copied index.html page.css page.js touch_bar.js noscript.css manifest.webmanifest)
+set(kel_site_copied index.html page.css picture.js page.js touch_bar.js noscript.css manifest.webmanifest)
 set(kel_site_files ${kel_site_copied} kelmorandite.js kelmorandite.wasm kelmorandite-192.png kelmorandite-512.png)
 list(TRANSFORM kel_site_copied PREPEND ${kel_site_sources}/ OUTPUT_VARIABLE kel_site_inputs)
 list(TRANSFORM kel_site_files PREPEND ${kel_site}/ OUTPUT_VARIABLE kel_site_outputs)

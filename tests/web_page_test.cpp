@@ -1,13 +1,12 @@
 // The page's own logic, checked without a browser: browser keys as PC key
-// strokes, where the picture goes on the page, the pace of the pictures on
-// displays of every refresh rate, and the words a screen reader is given.
+// strokes, the pace of the pictures on displays of every refresh rate, and
+// the words a screen reader is given.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "host/web/page_fit.h"
 #include "host/web/page_keys.h"
 #include "host/web/page_pacer.h"
 #include "host/web/screen_text.h"
@@ -20,8 +19,6 @@ using platform::web::BrowserKeyDown;
 using platform::web::PageCommand;
 using platform::web::PageKeyAction;
 using platform::web::PagePacer;
-using platform::web::PagePlacement;
-using platform::web::PlacePicture;
 using platform::web::TranslateKeyDown;
 
 std::string Text(const PageKeyAction& action) {
@@ -118,33 +115,6 @@ TEST(PageKeys, AltEnterIsThePagesFullscreenOnItsFirstKeyDownOnly) {
   EXPECT_TRUE(repeat.taken);
   EXPECT_FALSE(repeat.stroke);
 }
-
-struct FitCase {
-  const char* name;
-  int deviceWidth, deviceHeight;
-  PagePlacement placement;
-};
-
-class PageFitTest : public testing::TestWithParam<FitCase> {};
-
-TEST_P(PageFitTest, PlacesThePictureAtFourToThreeOnWholeDevicePixels) {
-  const FitCase& c = GetParam();
-  EXPECT_EQ(PlacePicture(c.deviceWidth, c.deviceHeight), c.placement);
-}
-
-INSTANTIATE_TEST_SUITE_P(Pages, PageFitTest,
-                         testing::Values(FitCase{"Exactly640x480", 640, 480, {1, {0, 0, 640, 480}}},
-                                         // 1920 x 1080: twice 640 x 480, bars on all four sides.
-                                         FitCase{"FullHd", 1920, 1080, {2, {320, 60, 1280, 960}}},
-                                         // The same window at a pixel ratio of 2: four times.
-                                         FitCase{"FullHdAtRatio2", 3840, 2160, {4, {640, 120, 2560, 1920}}},
-                                         FitCase{"TallPhone", 1080, 2340, {1, {220, 930, 640, 480}}},
-                                         // Below 640 x 480 the largest 4:3 rectangle, bars where the shape differs.
-                                         FitCase{"SmallWide", 500, 300, {0, {50, 0, 400, 300}}},
-                                         FitCase{"SmallTall", 400, 500, {0, {0, 100, 400, 300}}},
-                                         FitCase{"OnePixel", 1, 1, {0, {0, 0, 1, 1}}},
-                                         FitCase{"NoPage", 0, 768, {0, {0, 0, 0, 0}}}),
-                         [](const testing::TestParamInfo<FitCase>& row) { return std::string(row.param.name); });
 
 // Display frames at `displayHz` for one second of the page's clock, each
 // with a picture waiting: how many the page shows.

@@ -2,11 +2,11 @@
 // as ./web.sh --serve serves it (tools/measure_page.sh starts this):
 //   node measure_page.mjs SITE NATIVE-REPLAY SERVE-SITE ROUNDS [NODE-REPLAY]
 // Prints one line a budget: the main thread's share of a core on the
-// unchanging help screen, the carpet's frame work against the native
-// runner's (and the browser build's runner under node, which has no
-// Asyncify, beside them), and the first picture from the start of the
-// navigation, the program's download included, on the loopback and on a
-// throttled line.
+// unchanging help screen and on the running carpet in each scaling choice,
+// the carpet's frame work against the native runner's (and the browser
+// build's runner under node, which has no Asyncify, beside them), and the
+// first picture from the start of the navigation, the program's download
+// included, on the loopback and on a throttled line.
 import {spawn, execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -55,6 +55,17 @@ async function open(query, network = null) {
   return {page, session, close: () => context.close()};
 }
 
+// The main thread's busy time over the next `ms`, in % of a core.
+async function busyShare(session, ms) {
+  await session.send('Performance.enable');
+  const busy = async () => (await session.send('Performance.getMetrics')).metrics
+    .find(metric => metric.name === 'TaskDuration').value;
+  const before = await busy(), start = performance.now();
+  await new Promise(resolve => setTimeout(resolve, ms));
+  const after = await busy(), seconds = (performance.now() - start) / 1000;
+  return (after - before) / seconds * 100;
+}
+
 async function firstPictureMs(network) {
   const {page, close} = await open('', network);
   await page.waitForFunction(() => kelmorandite.firstPictureAt !== null, {timeout: 60000, polling: 5});
@@ -81,16 +92,27 @@ try {
     const {page, session, close} = await open('');
     await page.waitForFunction(() => kelmorandite.pictures >= 1, {timeout: 20000});
     await new Promise(resolve => setTimeout(resolve, 500));
-    await session.send('Performance.enable');
-    const busy = async () => (await session.send('Performance.getMetrics')).metrics
-      .find(metric => metric.name === 'TaskDuration').value;
-    const before = await busy(), start = performance.now();
-    await new Promise(resolve => setTimeout(resolve, 5000));
-    const after = await busy(), seconds = (performance.now() - start) / 1000;
-    shares.push((after - before) / seconds * 100);
+    shares.push(await busyShare(session, 5000));
     await close();
   }
   console.log(`help screen, main thread: ${range(shares)} % of a core (${rounds} rounds of 5 s)`);
+
+  // The carpet running at 60 pictures a second on a 1920 x 1080 page (the
+  // picture 1440 x 1080): the main thread's busy time over 5 s, painting and
+  // scaling included, in each scaling choice.
+  for (const scaling of ['sharp', 'integer', 'nearest']) {
+    const shares = [];
+    for (let round = 0; round < rounds; round++) {
+      const {page, session, close} = await open(`?tail=:&scaling=${scaling}`);
+      await page.setViewport({width: 1920, height: 1080, deviceScaleFactor: 1});
+      await page.waitForFunction(() => kelmorandite.pictures >= 1, {timeout: 20000});
+      await page.keyboard.press('Space');
+      await new Promise(resolve => setTimeout(resolve, 1000));
+      shares.push(await busyShare(session, 5000));
+      await close();
+    }
+    console.log(`the carpet at 1920 x 1080, ${scaling}, main thread: ${range(shares)} % of a core (${rounds} rounds of 5 s)`);
+  }
 
   // The carpet's frame work, the page's against the native runner's best of three.
   const ratios = [], browserUs = [], nativeUs = [], nodeRatios = [];

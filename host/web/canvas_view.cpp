@@ -1,7 +1,5 @@
 #include "host/web/canvas_view.h"
 
-#include <cmath>
-
 #include "host/web/page_bridge.h"
 #include "host/web/screen_text.h"
 
@@ -10,7 +8,6 @@ namespace platform::web {
 CanvasView::CanvasView() : rgba_(static_cast<std::size_t>(Display::kWidth) * Display::kHeight * 4) {}
 
 void CanvasView::Show(const Display& display) {
-  Place();
   RenderScreen(display, scratch_);
   PictureShown(display.PageCopyCount());
   if (haveShown_ && scratch_ == shown_) return;
@@ -36,20 +33,6 @@ void CanvasView::Paint(const Display& display) {
     out += 4;
   }
   PaintCanvas(rgba_.data(), Display::kWidth, Display::kHeight);
-}
-
-// The page may have been resized or moved to a screen of another pixel
-// ratio since the last picture.
-void CanvasView::Place() {
-  double width = 0, height = 0;
-  PageSize(width, height);
-  const double ratio = DevicePixelRatio();
-  const PagePlacement placement =
-      PlacePicture(static_cast<int>(std::lround(width * ratio)), static_cast<int>(std::lround(height * ratio)));
-  if (placement == placement_ && ratio == placedRatio_) return;
-  placement_ = placement;
-  placedRatio_ = ratio;
-  PlaceCanvas(placement.picture.x, placement.picture.y, placement.picture.width, placement.picture.height);
 }
 
 }  // namespace platform::web

@@ -1,13 +1,12 @@
 #pragma once
-// The monitor on the page: the display's picture painted onto the canvas when
-// it changed, its words handed to the page's screen-reader text, the canvas
-// placed for the page's size and pixel ratio.
+// The monitor on the page: the display's picture handed to the page when it
+// changed (the page sizes and scales it), its words to the page's
+// screen-reader text.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "host/web/page_fit.h"
 #include "machine/display.h"
 #include "machine/screen_picture.h"
 
@@ -17,8 +16,6 @@ class CanvasView {
  public:
   CanvasView();
   void Show(const Display& display);
-  // Follows a resize or a new pixel ratio with the picture as it is.
-  void Place();
 
  private:
   void Paint(const Display& display);
@@ -27,8 +24,6 @@ class CanvasView {
   ScreenPicture scratch_{};
   bool haveShown_ = false;
   std::vector<std::uint8_t> rgba_;
-  PagePlacement placement_;
-  double placedRatio_ = 0;
   std::string text_;
 };
 

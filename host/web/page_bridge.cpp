@@ -8,18 +8,7 @@ namespace {
 
 // clang-format off
 EM_JS(void, kel_paint_canvas, (const std::uint8_t* rgba, int width, int height), {
-  const canvas = document.getElementById('screen');
-  if (!canvas) return;
-  if (canvas.width !== width || canvas.height !== height) {
-    canvas.width = width;
-    canvas.height = height;
-  }
-  if (!Module.kelImage || Module.kelImage.width !== width || Module.kelImage.height !== height) {
-    Module.kelImage = new ImageData(width, height);
-  }
-  Module.kelImage.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
-  canvas.getContext('2d').putImageData(Module.kelImage, 0, 0);
-  if (Module.onPaint) Module.onPaint();
+  if (Module.onPaint) Module.onPaint(HEAPU8.subarray(rgba, rgba + width * height * 4));
 });
 
 EM_JS(void, kel_picture_shown, (double pageCopies), {
@@ -40,16 +29,6 @@ EM_JS(void, kel_recording_written, (const char* lines), {
 
 EM_JS(void, kel_screen_text_changed, (const char* text), {
   if (Module.onScreenText) Module.onScreenText(UTF8ToString(text));
-});
-
-EM_JS(void, kel_place_canvas, (int left, int top, int width, int height), {
-  const canvas = document.getElementById('screen');
-  if (!canvas) return;
-  const ratio = window.devicePixelRatio || 1;
-  canvas.style.left = (left / ratio) + 'px';
-  canvas.style.top = (top / ratio) + 'px';
-  canvas.style.width = (width / ratio) + 'px';
-  canvas.style.height = (height / ratio) + 'px';
 });
 
 EM_ASYNC_JS(double, kel_wait_for_display_frame, (), {
@@ -108,9 +87,6 @@ EM_JS(void, kel_toggle_fullscreen, (), {
   if (Module.toggleFullscreen) Module.toggleFullscreen();
 });
 
-EM_JS(double, kel_device_pixel_ratio, (), { return window.devicePixelRatio || 1; });
-EM_JS(double, kel_page_width, (), { return document.documentElement.clientWidth; });
-EM_JS(double, kel_page_height, (), { return document.documentElement.clientHeight; });
 EM_JS(void, kel_replay_finished, (const char* hashes, double workMs, double pageCopies), {
   if (Module.onReplay) Module.onReplay(UTF8ToString(hashes), workMs, pageCopies);
 });
@@ -130,7 +106,6 @@ void PictureShown(std::uint64_t pageCopies) { kel_picture_shown(static_cast<doub
 int TakeTouchInput(double* entries, int capacity) { return kel_take_touch_input(entries, capacity); }
 void RecordingWritten(const char* lines) { kel_recording_written(lines); }
 void ScreenTextChanged(const char* text) { kel_screen_text_changed(text); }
-void PlaceCanvas(int left, int top, int width, int height) { kel_place_canvas(left, top, width, height); }
 double WaitForDisplayFrame() { return kel_wait_for_display_frame(); }
 void WaitForInput() { kel_wait_for_input(); }
 double PageClockMs() { return emscripten_get_now(); }
@@ -139,11 +114,6 @@ void ExitPointerLock() { kel_exit_pointer_lock(); }
 void FocusCanvas() { kel_focus_canvas(); }
 bool ButtonHasFocus() { return kel_button_has_focus() != 0; }
 void ToggleFullscreen() { kel_toggle_fullscreen(); }
-double DevicePixelRatio() { return kel_device_pixel_ratio(); }
-void PageSize(double& width, double& height) {
-  width = kel_page_width();
-  height = kel_page_height();
-}
 void ReplayFinished(const char* hashes, double workMs, double pageCopies) {
   kel_replay_finished(hashes, workMs, pageCopies);
 }

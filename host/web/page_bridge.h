@@ -10,16 +10,14 @@ namespace platform::web {
 // The page's element ids, shared with index.html.
 inline constexpr const char* kCanvasSelector = "#screen";
 
-// 640 x 350 RGBA pixels onto the canvas, which keeps them at that size; CSS
-// scales the canvas without smoothing.
+// 640 x 350 RGBA pixels for the page, which shows them on its canvas at the
+// page's size and keeps them to show again at a new size.
 void PaintCanvas(const std::uint8_t* rgba, int width, int height);
 // Tells the page that a picture has been shown, new or the same again, and
 // after how many page copies.
 void PictureShown(std::uint64_t pageCopies);
 // Hands the page the words now on the screen, for its screen-reader text.
 void ScreenTextChanged(const char* text);
-// Places the canvas at (left, top), width x height in device pixels.
-void PlaceCanvas(int left, int top, int width, int height);
 // Yields to the browser until the display's next frame; returns the page's
 // clock then, in milliseconds. No frame comes while the page is hidden, so
 // the program rests.
@@ -54,9 +52,6 @@ inline constexpr int kTouchEntrySize = 5;
 int TakeTouchInput(double* entries, int capacity);
 // Lines of the session's recording, for the page to save.
 void RecordingWritten(const char* lines);
-// The device pixel ratio and the page's size in CSS pixels.
-double DevicePixelRatio();
-void PageSize(double& width, double& height);
 // Hands the replay hook's hash lines, its working time and its page copies
 // to the page.
 void ReplayFinished(const char* hashes, double workMs, double pageCopies);

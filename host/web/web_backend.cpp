@@ -215,12 +215,11 @@ void WebBackend::Present(Machine& machine) {
   Pump(machine);
 }
 
-// A key wait shows its screen once, at a display frame; after that it only
-// follows the page's size, and rests until input may have come, so that a
-// screen that waits costs the browser next to nothing.
+// A key wait shows its screen once, at a display frame; after that it rests
+// until input may have come (the page follows its own size meanwhile), so
+// that a screen that waits costs the browser next to nothing.
 void WebBackend::WaitForKey(Machine& machine) {
   if (waitShown_) {
-    view_.Place();
     // A pad has no events to wake the wait: with one there, the wait looks
     // at it every display frame, as each picture does (a screen that shows
     // no pictures reads no mouse, and its Start is a key).

@@ -17,14 +17,13 @@ import os from 'node:os';
 import path from 'node:path';
 import readline from 'node:readline';
 import zlib from 'node:zlib';
-import puppeteer from 'puppeteer-core';
+import {check, failures, launchBrowser, serve} from './browser_tools.mjs';
 
 const [site, nativeReplay, goldenDir, outDir] = process.argv.slice(2);
 if (!outDir) {
   console.error('usage: node browser_test.mjs SITE NATIVE-REPLAY GOLDEN-DIR OUTDIR');
   process.exit(2);
 }
-const serveSite = process.env.KEL_SERVE_SITE;
 fs.mkdirSync(outDir, {recursive: true});
 
 const palette = [
@@ -34,12 +33,6 @@ const palette = [
   [0xFF, 0x55, 0x55], [0xFF, 0x55, 0xFF], [0xFF, 0xFF, 0x55], [0xFF, 0xFF, 0xFF],
 ];
 const width = 640, height = 350;
-
-let failures = 0;
-function check(ok, what, detail = '') {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
-  if (!ok) failures++;
-}
 
 // ------------------------------------------------------------ references
 
@@ -112,10 +105,11 @@ function nativePicture(name, scriptText, options) {
 
 // ------------------------------------------------------------ the page
 
-// The canvas as colour indices (the page paints the 16 default colours).
+// The program's picture as the page keeps it, as colour indices (the page
+// paints the 16 default colours).
 async function canvasPicture(page) {
   const rgba = await page.evaluate(() => {
-    const canvas = document.getElementById('screen');
+    const canvas = kelmoranditePicture.source;
     const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     let text = '';
     for (let i = 0; i < data.length; i += 4) text += String.fromCharCode(data[i], data[i + 1], data[i + 2]);
@@ -186,15 +180,6 @@ async function shot(page, name) {
 
 // ------------------------------------------------------------ the server
 
-function serve(folder) {
-  return new Promise((resolve, reject) => {
-    const server = spawn('python3', [serveSite, folder, '0'], {stdio: ['ignore', 'pipe', 'inherit']});
-    readline.createInterface({input: server.stdout}).once('line', address => resolve({server, address}));
-    server.once('error', reject);
-    server.once('exit', status => reject(new Error(`the server ended with status ${status}`)));
-  });
-}
-
 // A folder served by Python's own server, with none of the site's headers.
 function servePlainly(folder) {
   return new Promise((resolve, reject) => {
@@ -228,14 +213,7 @@ fs.writeFileSync(path.join(served, 'golden', 'marked.script'), '\uFEFF0 key spac
 
 const {server, address} = await serve(served);
 const {server: brokenServer, address: brokenAddress} = await serve(broken);
-const browser = await puppeteer.launch({
-  executablePath: process.env.KEL_CHROMIUM || '/usr/bin/chromium',
-  headless: 'new',
-  args: ['--headless=new', ...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-gpu',
-         '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-         `--user-data-dir=${path.join(work, 'profile')}`, '--window-size=1320,1040', '--autoplay-policy=no-user-gesture-required'],
-  defaultViewport: {width: 1280, height: 960, deviceScaleFactor: 1},
-});
+const browser = await launchBrowser(path.join(work, 'profile'));
 
 // What each document (a frame's too) saw: refusals of its policy, the
 // layout's shifts, the keys that reached it.
@@ -308,11 +286,11 @@ try {
       const first = await page.evaluate(() => kelmorandite.firstPictureAt);
       console.log(`     first picture ${first.toFixed(1)} ms after the navigation began (the program's download included)`);
       const placed = await page.evaluate(() => {
-        const box = document.getElementById('screen').getBoundingClientRect();
-        return {width: box.width, height: box.height, style: getComputedStyle(document.getElementById('screen')).imageRendering};
+        const canvas = document.getElementById('screen'), box = canvas.getBoundingClientRect();
+        return {width: box.width, height: box.height, pixels: [canvas.width, canvas.height]};
       });
-      check(placed.width === 1280 && placed.height === 960 && ['pixelated', 'crisp-edges'].includes(placed.style),
-            'the picture fills 1280 x 960 at 4:3, twice 640 x 480, unsmoothed', JSON.stringify(placed));
+      check(placed.width === 1280 && placed.height === 960 && placed.pixels.join() === '1280,960',
+            'the picture fills 1280 x 960 at 4:3, the canvas holding its device pixels', JSON.stringify(placed));
       const page0 = await page.evaluate(() => ({
         shift: kelmoranditeWatch.layoutShift, violations: kelmoranditeWatch.violations,
         description: document.querySelector('meta[name="description"]')?.content || '',
@@ -455,16 +433,16 @@ try {
           locked ? 'with the pointer lock granted' : 'the pointer lock refused: through the page\'s own mouse events');
     await shot(page, 'sphere-turned');
 
-    // The page follows a resize and the device pixel ratio: 1000 x 800 CSS
-    // pixels at a ratio of 2 hold three times 640 x 480 device pixels.
-    await page.setViewport({width: 1000, height: 800, deviceScaleFactor: 2});
+    // The page follows a resize: 1000 x 800 holds the largest 4:3 rectangle,
+    // 1000 x 750 (the pixel ratios are scaling_test.mjs's).
+    await page.setViewport({width: 1000, height: 800, deviceScaleFactor: 1});
     await waitForPictures(page, 3);
     const resized = await page.evaluate(() => {
-      const box = document.getElementById('screen').getBoundingClientRect();
-      return [box.left, box.top, box.width, box.height];
+      const canvas = document.getElementById('screen'), box = canvas.getBoundingClientRect();
+      return [box.left, box.top, box.width, box.height, canvas.width, canvas.height];
     });
-    check(JSON.stringify(resized) === JSON.stringify([20, 40, 960, 720]),
-          'after a resize to 1000 x 800 at ratio 2: 1920 x 1440 device pixels, centred', JSON.stringify(resized));
+    check(JSON.stringify(resized) === JSON.stringify([0, 25, 1000, 750, 1000, 750]),
+          'after a resize to 1000 x 800: 1000 x 750, centred, the canvas holding its device pixels', JSON.stringify(resized));
     await page.setViewport({width: 1280, height: 960, deviceScaleFactor: 1});
     await waitForPictures(page, 3);
 
@@ -851,5 +829,5 @@ try {
   brokenServer.kill();
   fs.rmSync(work, {recursive: true, force: true});
 }
-console.log(failures === 0 ? 'ok: the page in the browser' : `${failures} check(s) failed`);
-process.exit(failures === 0 ? 0 : 1);
+console.log(failures() === 0 ? 'ok: the page in the browser' : `${failures()} check(s) failed`);
+process.exit(failures() === 0 ? 0 : 1);

@@ -19,6 +19,11 @@ add_test(NAME browser.gamepad
                  ${KEL_HOST_BUILD}/kelmorandite-replay ${PROJECT_SOURCE_DIR}/tests/golden
                  ${CMAKE_BINARY_DIR}/browser-gamepad-test)
 set_tests_properties(browser.gamepad PROPERTIES LABELS browser TIMEOUT 300)
+# The picture's size and sharpness at a table of page sizes and pixel ratios.
+add_test(NAME browser.scaling
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_browser_test.sh scaling_test.mjs ${CMAKE_BINARY_DIR}/scaling-test/npm
+                 ${CMAKE_BINARY_DIR}/site ${CMAKE_BINARY_DIR}/scaling-test)
+set_tests_properties(browser.scaling PROPERTIES LABELS browser TIMEOUT 300)
 
 # The runner under node keeps the native runner's rules for stop signals, for
 # closed standard descriptors and for what a killed run leaves: the native

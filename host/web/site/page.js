@@ -13,6 +13,7 @@ const recording = [];
 document.documentElement.classList.add('scripted');
 
 const screen = document.getElementById('screen');
+const shownPicture = window.kelmoranditePicture;
 const loading = document.getElementById('loading');
 const progress = document.getElementById('progress');
 const panel = document.getElementById('panel');
@@ -55,15 +56,7 @@ function toggleFullscreen() {
 
 // The picture as shown, at 4:3 and a whole multiple of 640 x 480.
 function savePicture() {
-  const ratio = window.devicePixelRatio || 1;
-  const scale = Math.max(1, Math.floor(screen.getBoundingClientRect().width * ratio / 640 + 0.01));
-  const picture = document.createElement('canvas');
-  picture.width = 640 * scale;
-  picture.height = 480 * scale;
-  const context = picture.getContext('2d');
-  context.imageSmoothingEnabled = false;
-  context.drawImage(screen, 0, 0, picture.width, picture.height);
-  picture.toBlob(blob => download(blob, 'kelmorandite.png'), 'image/png');
+  shownPicture.atWholeScale().toBlob(blob => download(blob, 'kelmorandite.png'), 'image/png');
 }
 
 function download(blob, name) {
@@ -114,10 +107,14 @@ document.addEventListener('mousemove', () => {
 
 // ------------------------------------------------------------ the address
 
-const known = ['tail', 'script', 'frames', 'nomouse'];
+const known = ['tail', 'script', 'frames', 'nomouse', 'scaling'];
 const parameters = new URLSearchParams(location.search);
 for (const name of new Set(parameters.keys())) {
   if (!known.includes(name)) note(`the address parameter "${name}" is not one of ${known.join(', ')}; ignored`);
+}
+const scaling = parameters.get('scaling');
+if (scaling !== null && !shownPicture.choose(scaling)) {
+  note(`the scaling "${scaling}" is not one of ${shownPicture.choices.join(', ')}; the picture is scaled sharp`);
 }
 const tail = parameters.get('tail') || '';
 
@@ -259,8 +256,9 @@ function programModule(replay, script) {
         screen.classList.add('shown');
       }
     },
-    onPaint() {
+    onPaint(pixels) {
       kelmorandite.paints++;
+      shownPicture.paint(pixels);
     },
     onScreenText(text) {
       kelmorandite.screenText = text;

@@ -3,7 +3,7 @@
 // digest of the site's files), and the copies of older builds go.
 'use strict';
 const cacheName = 'kelmorandite-@SITE_VERSION@';
-const siteFiles = ['index.html', 'page.css', 'page.js', 'touch_bar.js', 'kelmorandite.js', 'kelmorandite.wasm',
+const siteFiles = ['index.html', 'page.css', 'picture.js', 'page.js', 'touch_bar.js', 'kelmorandite.js', 'kelmorandite.wasm',
                    'manifest.webmanifest', 'kelmorandite-192.png', 'kelmorandite-512.png'];
 const sitePaths = new Set(siteFiles.map(file => new URL(file, self.location.href).pathname));
 const scopePath = new URL('./', self.location.href).pathname;
