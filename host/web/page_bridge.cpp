@@ -14,10 +14,14 @@ EM_JS(void, kel_paint_canvas, (const std::uint8_t* rgba, int width, int height),
     canvas.width = width;
     canvas.height = height;
   }
-  if (!Module.kelImage || Module.kelImage.width !== width || Module.kelImage.height !== height) {
-    Module.kelImage = new ImageData(width, height);
+  // The picture is read where the program wrote it, not copied first; the
+  // view is made again when the memory has grown (its old buffer is gone)
+  // or the picture moved.
+  const image = Module.kelImage;
+  if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== rgba ||
+      image.width !== width || image.height !== height) {
+    Module.kelImage = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
   }
-  Module.kelImage.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
   canvas.getContext('2d').putImageData(Module.kelImage, 0, 0);
   if (Module.onPaint) Module.onPaint();
 });
