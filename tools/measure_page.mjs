@@ -28,7 +28,9 @@ fs.cpSync(site, served, {recursive: true});
 fs.writeFileSync(path.join(served, 'carpet.script'), '0 key space\n');
 fs.writeFileSync(path.join(work, 'carpet.script'), '0 key space\n');
 
-const server = spawn('python3', [serveSite, served, '0'], {stdio: ['ignore', 'pipe', 'inherit']});
+// Debian's python3, as ./web.sh --serve runs the server: its brotli comes from python3-brotli.
+const python = fs.existsSync('/usr/bin/python3') ? '/usr/bin/python3' : 'python3';
+const server = spawn(python, [serveSite, served, '0'], {stdio: ['ignore', 'pipe', 'inherit']});
 const address = await new Promise((resolve, reject) => {
   readline.createInterface({input: server.stdout}).once('line', resolve);
   server.once('exit', status => reject(new Error(`the server ended with status ${status}`)));
