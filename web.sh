@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the site into build-web/site/: ./web.sh
 # Builds it and serves it on 127.0.0.1 (default port 8080): ./web.sh --serve [PORT]
-# with the headers the README gives for a real server, and gzip.
+# with the headers the README gives for a real server, and brotli or gzip.
 #
 # The site is the page (index.html, page.css, page.js), kelmorandite.js and
 # kelmorandite.wasm (Emscripten), the manifest with its icons and the
@@ -48,6 +48,11 @@ cmake --build build-web -j"$jobs"
 echo "The site: $(pwd)/build-web/site/"
 
 if [ "$serve" = 1 ]; then
+  # Brotli is a bonus: without python3-brotli the server says so and serves gzip.
+  tools/ensure_packages.sh "${serve_packages[@]}" || true
+  # Debian's python3, whose modules the package lists install.
+  python=/usr/bin/python3
+  [ -x "$python" ] || python=python3
   echo "Serving it (Ctrl+C ends):"
-  exec python3 tools/serve_site.py build-web/site "$port"
+  exec "$python" tools/serve_site.py build-web/site "$port"
 fi

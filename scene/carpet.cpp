@@ -1,10 +1,11 @@
 #include "scene/carpet.h"
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <numbers>
-#include <vector>
+#include <span>
 
 #include "machine/bit_cast.h"
 #include "machine/numeric.h"
@@ -26,14 +27,18 @@ static_assert(platform::BitCast<std::uint32_t>(kWavePhaseStep) == 0x3947BA90u);
 // end its steps past 128 and run 2.4 % slow.
 constexpr float kPhaseWrapLimit = 127.0f;
 
-// 17 x 13 grid points.
+// 17 x 13 grid points: the sweeps from -pi to pi in steps of pi/8 and pi/6
+// make 17 and 13 passes for the program's pi, and no more for any other.
 constexpr std::size_t kCellsAFrame = 221;
+constexpr std::size_t kPointsAFrame = 3 * kCellsAFrame;
 
 // The points of one frame, three a cell in the order of the cells: the grid
-// point, its neighbour along y, its neighbour along x.
+// point, its neighbour along y, its neighbour along x. Held in place, not on
+// the heap: a frame allocates nothing, and with nothing to free, the 442
+// line calls of the frame need no cleanup path around them.
 struct CarpetFrame {
-  std::vector<ScreenPoint> projected;
-  std::vector<platform::MappedPoint> mapped;
+  std::array<ScreenPoint, kPointsAFrame> projected;
+  std::array<platform::MappedPoint, kPointsAFrame> mapped;
 };
 
 // Every cell of a frame in the carpet's order, each at its own phase: the
@@ -46,8 +51,9 @@ CarpetFrame ComputeFrame(const ViewParameters& view, const platform::Display& di
   const double stepY = static_cast<double>(view.piValue) / 6.0;
   const double stepX = static_cast<double>(view.piValue) / 8.0;
 
-  std::vector<ObjectPoint> points;
-  points.reserve(kCellsAFrame * 3);
+  CarpetFrame frame;
+  std::array<ObjectPoint, kPointsAFrame> points;
+  std::size_t count = 0;
   float phase = view.wavePhase;
   WalkGrid(
       view.piValue, [] {},
@@ -57,19 +63,19 @@ CarpetFrame ComputeFrame(const ViewParameters& view, const platform::Display& di
         // The three heights at this cell's phase.
         CellHeights heights;
         CarpetCellHeights(dx - phi, dy - phi, (stepY - phi) + dy, (stepX - phi) + dx, a, heights);
-        points.push_back({x, y, heights.z0});
-        points.push_back({x, static_cast<float>(stepY + dy), heights.z1});
-        points.push_back({static_cast<float>(stepX + dx), y, heights.z2});
+        points.at(count++) = {x, y, heights.z0};
+        points.at(count++) = {x, static_cast<float>(stepY + dy), heights.z1};
+        points.at(count++) = {static_cast<float>(stepX + dx), y, heights.z2};
         phase = static_cast<float>(static_cast<double>(phase) + kWavePhaseStep);
       });
 
-  CarpetFrame frame;
-  frame.projected.resize(points.size());
-  ProjectPoints(view, points, frame.projected);
-  std::vector<platform::LogicalPoint> ends(points.size());
-  for (std::size_t i = 0; i < ends.size(); ++i) ends[i] = {frame.projected[i].screenX, frame.projected[i].screenY};
-  frame.mapped.resize(points.size());
-  display.MapPoints(ends, frame.mapped);
+  const std::span<const ObjectPoint> objectPoints(points.data(), count);
+  const std::span<ScreenPoint> projected(frame.projected.data(), count);
+  ProjectPoints(view, objectPoints, projected);
+  std::array<platform::LogicalPoint, kPointsAFrame> ends;
+  for (std::size_t i = 0; i < count; ++i) ends[i] = {projected[i].screenX, projected[i].screenY};
+  display.MapPoints(std::span<const platform::LogicalPoint>(ends.data(), count),
+                    std::span<platform::MappedPoint>(frame.mapped.data(), count));
   return frame;
 }
 

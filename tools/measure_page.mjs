@@ -4,9 +4,10 @@
 // Prints one line a budget: the main thread's share of a core on the
 // unchanging help screen and on the running carpet in each scaling choice,
 // the carpet's frame work against the native runner's (and the browser
-// build's runner under node, which has no Asyncify, beside them), and the
-// first picture from the start of the navigation, the program's download
-// included, on the loopback and on a throttled line.
+// build's runner under node, which has no Asyncify, beside them), the first
+// picture from the start of the navigation, the program's download included,
+// on the loopback and on a throttled line, and, where KEL_LIGHTHOUSE names
+// Lighthouse's command, its scores of the served page.
 import {spawn, execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -27,7 +28,9 @@ fs.cpSync(site, served, {recursive: true});
 fs.writeFileSync(path.join(served, 'carpet.script'), '0 key space\n');
 fs.writeFileSync(path.join(work, 'carpet.script'), '0 key space\n');
 
-const server = spawn('python3', [serveSite, served, '0'], {stdio: ['ignore', 'pipe', 'inherit']});
+// Debian's python3, as ./web.sh --serve runs the server: its brotli comes from python3-brotli.
+const python = fs.existsSync('/usr/bin/python3') ? '/usr/bin/python3' : 'python3';
+const server = spawn(python, [serveSite, served, '0'], {stdio: ['ignore', 'pipe', 'inherit']});
 const address = await new Promise((resolve, reject) => {
   readline.createInterface({input: server.stdout}).once('line', resolve);
   server.once('exit', status => reject(new Error(`the server ended with status ${status}`)));
@@ -41,7 +44,14 @@ const browser = await puppeteer.launch({
   defaultViewport: {width: 1280, height: 960, deviceScaleFactor: 1},
 });
 
-const range = values => `${Math.min(...values).toFixed(2)} to ${Math.max(...values).toFixed(2)}`;
+const median = values => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+const range = (values, digits = 2) =>
+  `${Math.min(...values).toFixed(digits)} to ${Math.max(...values).toFixed(digits)} ` +
+  `(median ${median(values).toFixed(digits)})`;
 
 // A page of its own, in a context of its own: no offline copy, no cache.
 async function open(query, network = null) {
@@ -75,14 +85,37 @@ async function firstPictureMs(network) {
 }
 
 // A runner's whole run of the carpet, the best of three, in milliseconds.
-function bestRunMs(runner) {
+function bestRunMs(runner, frames = carpetFrames) {
   let best = Infinity;
   for (let run = 0; run < 3; run++) {
     const start = process.hrtime.bigint();
-    execFileSync(runner, ['--tail', ':', '--frames', String(carpetFrames), '--script', path.join(work, 'carpet.script')]);
+    execFileSync(runner, ['--tail', ':', '--frames', String(frames), '--script', path.join(work, 'carpet.script')]);
     best = Math.min(best, Number(process.hrtime.bigint() - start) / 1e6);
   }
   return best;
+}
+
+// The frames' own time: node takes a third of a second to start and to
+// compile the program, which a run of one frame measures.
+const framesMs = runner => bestRunMs(runner) - bestRunMs(runner, 1);
+
+// Lighthouse's scores of the served page (its mobile defaults), in runs of
+// its own browser.
+function lighthouseRun(command) {
+  const report = path.join(work, 'lighthouse.json');
+  const flags = ['--headless=new', ...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-gpu'];
+  execFileSync(command, [address, `--chrome-path=${process.env.KEL_CHROMIUM || '/usr/bin/chromium'}`,
+                         `--chrome-flags=${flags.join(' ')}`, '--output=json', `--output-path=${report}`, '--quiet',
+                         '--only-categories=performance,accessibility,best-practices,seo'],
+               {stdio: ['ignore', 'ignore', 'inherit']});
+  const {categories, audits} = JSON.parse(fs.readFileSync(report, 'utf8'));
+  return {
+    scores: Object.fromEntries(Object.entries(categories).map(([name, category]) => [name, category.score])),
+    cls: audits['cumulative-layout-shift'].numericValue,
+    lcpMs: audits['largest-contentful-paint'].numericValue,
+    fcpMs: audits['first-contentful-paint'].numericValue,
+    tbtMs: audits['total-blocking-time'].numericValue,
+  };
 }
 
 try {
@@ -125,11 +158,14 @@ try {
     browserUs.push(frameWork.workMs / frameWork.pageCopies * 1000);
     nativeUs.push(nativeMs / carpetFrames * 1000);
     ratios.push(browserUs.at(-1) / nativeUs.at(-1));
-    if (nodeReplay) nodeRatios.push(bestRunMs(nodeReplay) / nativeMs);
+    if (nodeReplay) nodeRatios.push(framesMs(nodeReplay) / nativeMs);
   }
   console.log(`carpet frame work: ${range(browserUs)} µs in chromium, ${range(nativeUs)} µs native, ` +
               `${range(ratios)} × (${rounds} rounds)`);
-  if (nodeReplay) console.log(`the same run by the runner under node, without Asyncify: ${range(nodeRatios)} × native`);
+  if (nodeReplay) {
+    console.log(`the same frames by the runner under node, without Asyncify, its start taken away: ` +
+                `${range(nodeRatios)} × native`);
+  }
 
   const local = [], throttled = [];
   for (let round = 0; round < rounds; round++) local.push(await firstPictureMs(null));
@@ -138,6 +174,18 @@ try {
   for (let round = 0; round < rounds; round++) throttled.push(await firstPictureMs(line));
   console.log(`first picture from the navigation's start: ${range(local)} ms on the loopback, ` +
               `${range(throttled)} ms at 9 Mbit/s and 60 ms`);
+
+  if (process.env.KEL_LIGHTHOUSE) {
+    const runs = [];
+    for (let round = 0; round < Math.min(rounds, 3); round++) runs.push(lighthouseRun(process.env.KEL_LIGHTHOUSE));
+    const score = name => range(runs.map(run => run.scores[name]));
+    console.log(`Lighthouse (${runs.length} runs): performance ${score('performance')}, ` +
+                `accessibility ${score('accessibility')}, best practices ${score('best-practices')}, ` +
+                `SEO ${score('seo')}; cumulative layout shift ${range(runs.map(run => run.cls), 3)}, ` +
+                `largest contentful paint ${range(runs.map(run => run.lcpMs), 0)} ms, ` +
+                `first contentful paint ${range(runs.map(run => run.fcpMs), 0)} ms, ` +
+                `total blocking time ${range(runs.map(run => run.tbtMs), 0)} ms`);
+  }
 } finally {
   await browser.close();
   server.kill();

@@ -9,7 +9,9 @@ fuzz_packages=("${build_packages[@]}" clang libclang-rt-14-dev)
 # node bring npm with them and conflict with Debian's npm: it is asked for
 # only when the command is missing.
 web_packages=("${build_packages[@]}" emscripten nodejs python3)
-browser_packages=("${web_packages[@]}" chromium)
+# ./web.sh --serve's server compresses with brotli where Debian's python3 has it.
+serve_packages=(python3 python3-brotli)
+browser_packages=("${web_packages[@]}" "${serve_packages[@]}" chromium)
 command -v npm >/dev/null 2>&1 || browser_packages+=(npm)
 # The golden runs under emulated x86-64 processors (tests/emulated_golden.sh).
 x86_emulation_packages=(qemu-user)

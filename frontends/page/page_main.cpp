@@ -75,8 +75,10 @@ int ReplayInPage(const std::vector<std::string>& arguments) {
   replay::HashLog log;
   std::string hashes;
   const app::ScriptedRunResult result =
-      run.Run(replay::ReplayLimits(options.frameLimit),
-              [&](std::uint64_t pageCopies) { hashes += log.FrameLine(pageCopies, run.Machine().display); });
+      run.Run(replay::ReplayLimits(options.frameLimit), [&](std::uint64_t pageCopies) {
+        hashes += log.FrameLine(pageCopies, run.Machine().display);
+        view.RestartWorkClock();
+      });
   hashes += log.RunLine();
   const replay::ReplayEnd end = replay::EndOfReplay(result);
   if (!end.message.empty()) ReportToStandardError(end.message);

@@ -1,5 +1,8 @@
 #include "host/web/canvas_view.h"
 
+#include <array>
+#include <cstring>
+
 #include "host/web/page_bridge.h"
 #include "host/web/screen_text.h"
 
@@ -8,10 +11,11 @@ namespace platform::web {
 CanvasView::CanvasView() : rgba_(static_cast<std::size_t>(Display::kWidth) * Display::kHeight * 4) {}
 
 void CanvasView::Show(const Display& display) {
-  RenderScreen(display, scratch_);
+  // In the graphics mode the displayed page itself, not a copy of it.
+  const ScreenPicture& picture = ScreenOf(display, scratch_);
   PictureShown(display.PageCopyCount());
-  if (haveShown_ && scratch_ == shown_) return;
-  shown_ = scratch_;
+  if (haveShown_ && picture == shown_) return;
+  shown_ = picture;
   haveShown_ = true;
   Paint(display);
   std::string text = ScreenText(display);
@@ -22,14 +26,15 @@ void CanvasView::Show(const Display& display) {
 }
 
 void CanvasView::Paint(const Display& display) {
-  const std::array<Rgb, 16>& palette = display.Palette();
+  // Each colour's four bytes once, so that a pixel is one copy of a word.
+  std::array<std::array<std::uint8_t, 4>, 16> colours{};
+  for (std::size_t index = 0; index < colours.size(); ++index) {
+    const Rgb colour = display.Palette()[index];
+    colours[index] = {colour.red, colour.green, colour.blue, 0xFF};
+  }
   std::uint8_t* out = rgba_.data();
   for (const std::uint8_t index : shown_) {
-    const Rgb colour = palette[index & 15];
-    out[0] = colour.red;
-    out[1] = colour.green;
-    out[2] = colour.blue;
-    out[3] = 0xFF;
+    std::memcpy(out, colours[index & 15].data(), 4);
     out += 4;
   }
   PaintCanvas(rgba_.data(), Display::kWidth, Display::kHeight);

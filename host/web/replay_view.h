@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "host/web/canvas_view.h"
+#include "host/web/page_bridge.h"
 #include "machine/backend.h"
 
 namespace platform::web {
@@ -22,6 +23,10 @@ class ReplayView final : public MachineObserver {
 
   void PageCopied(Machine& machine, PageCopy copy) override;
   void ScreenChanged(Machine& machine) override;
+
+  // What the replay hook did since the machine's last call (its hashes) is
+  // the hook's work, not the program's: the program's is counted from now.
+  void RestartWorkClock() { resumedMs_ = PageClockMs(); }
 
   double WorkMs() const { return workMs_; }
   std::uint64_t PageCopies() const { return pageCopies_; }

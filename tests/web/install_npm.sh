@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The browser tools' one npm package, puppeteer-core, pinned by
 # package-lock.json and installed with npm ci (no browser download: it drives
-# Debian's chromium) into DIR, again only when the lock file changed.
-#   install_npm.sh DIR
+# Debian's chromium) into DIR, again only when the lock file changed. Another
+# folder's package.json and lock (the measurement's Lighthouse) the same way.
+#   install_npm.sh DIR [PACKAGE-FOLDER]
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
+here=$(cd "${2:-$(dirname "$0")}" && pwd)
 npm_dir=$1
 mkdir -p "$npm_dir"
 if ! cmp -s "$here/package-lock.json" "$npm_dir/package-lock.json" || [ ! -d "$npm_dir/node_modules" ]; then

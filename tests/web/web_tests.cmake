@@ -25,6 +25,18 @@ add_test(NAME browser.scaling
                  ${CMAKE_BINARY_DIR}/site ${CMAKE_BINARY_DIR}/scaling-test)
 set_tests_properties(browser.scaling PROPERTIES LABELS browser TIMEOUT 300)
 
+# The site's server: brotli or gzip as the client takes them, the file's own
+# bytes after decoding, gzip alone without the brotli module. Run by Debian's
+# python3, the one whose modules the package lists install (python3-brotli).
+find_program(KEL_DEBIAN_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(NOT KEL_DEBIAN_PYTHON3)
+  set(KEL_DEBIAN_PYTHON3 python3)
+endif()
+add_test(NAME browser.site-server-compresses-as-the-client-takes
+         COMMAND ${KEL_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/serve_site_test.py
+                 ${PROJECT_SOURCE_DIR}/tools/serve_site.py)
+set_tests_properties(browser.site-server-compresses-as-the-client-takes PROPERTIES LABELS browser)
+
 # The runner under node keeps the native runner's rules for stop signals, for
 # closed standard descriptors and for what a killed run leaves: the native
 # build's tests of them, run on it.
