@@ -47,6 +47,11 @@ function measure(profiles) {
   return {start, extent: end - start, widths, blended, longestBlend, page: profiles[0].length};
 }
 
+// The first picture's hint stands over its foot until the first input,
+// which would lead on from the help screen: it is put away as that input
+// would, so that only the picture is measured.
+const withoutHint = page => page.evaluate(() => { document.getElementById('hint').hidden = true; });
+
 // The strips of a screenshot through the middle of the page, as profiles.
 // The page's last device pixel may lie past its last whole CSS pixel.
 async function strips(page, session, width, height, ratio) {
@@ -159,6 +164,7 @@ try {
     await page.setViewport({width: 1536, height: 730, deviceScaleFactor: ratio});
     await page.goto(address, {waitUntil: 'load'});
     await page.waitForFunction(() => kelmorandite.pictures >= 1, {timeout: 20000});
+    await withoutHint(page);
     if (ratio === 1.25) {
       // The help screen in each choice, for a person to look at.
       for (const choice of choices) {
@@ -196,6 +202,7 @@ try {
     await page.setViewport({width: 1000, height: 800, deviceScaleFactor: 1});
     await page.goto(address + query, {waitUntil: 'load'});
     await page.waitForFunction(() => kelmorandite.pictures >= 1, {timeout: 20000});
+    await withoutHint(page);
     const {across} = await measured(page, await page.createCDPSession(), 1000, 800, 1);
     const blended = across.blended > 0;
     const noted = note === null ? !lines.some(line => /scaling/.test(line)) : lines.some(line => note.test(line));

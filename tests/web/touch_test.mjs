@@ -99,10 +99,11 @@ async function waitForPictures(page, count) {
   await page.waitForFunction(n => kelmorandite.pictures >= n, {timeout: 20000, polling: 10}, start + count);
 }
 
-// The canvas as colour indices, and the page copies of the picture on it.
+// The program's picture as the page keeps it, as colour indices, and the
+// page copies of the picture on it.
 async function shownPicture(page) {
   const shown = await page.evaluate(() => {
-    const canvas = document.getElementById('screen');
+    const canvas = kelmoranditePicture.source;
     const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     const rgb = [];
     for (let i = 0; i < data.length; i += 4) rgb.push((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
@@ -225,7 +226,7 @@ try {
 
   // Saved mid-run, the recording replays to the picture then shown.
   const live = await page.evaluate(() => {
-    const canvas = document.getElementById('screen');
+    const canvas = kelmoranditePicture.source;
     const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     const rgb = [];
     for (let i = 0; i < data.length; i += 4) rgb.push((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
