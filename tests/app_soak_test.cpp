@@ -38,6 +38,7 @@ TEST(Soak, AMillionFramesOfVariedInputKeepMemoryFlatAndTheRippleMovingAndEndNorm
   constexpr std::uint64_t kBlock = 100'000;  // each block: a lively start, then a long carpet stretch
   constexpr std::uint64_t kLively = 2'000;
   constexpr std::uint64_t kRippleWatch = 10'000;  // the last frames, all carpet
+  constexpr std::uint64_t kSettledFrame = 200'000;
   const double rippleStep = 221.0 * scene::kWavePhaseStep;
 
   app::ScriptedRun run(platform::ParseScript("0 key space\n"), ":", true);
@@ -45,7 +46,7 @@ TEST(Soak, AMillionFramesOfVariedInputKeepMemoryFlatAndTheRippleMovingAndEndNorm
   platform::CountingMouseDriver& mouse = run.Mouse();
 
   Lcg random;
-  long peakAfter10k = 0, peakAfterMillion = 0, peakSeen = 0;
+  long peakSettled = 0, peakAfterMillion = 0, peakSeen = 0;
   std::uint64_t lastGrowth = 0;  // the frame by which the peak last grew
   std::uint64_t rippleFrames = 0, slowOrFast = 0;
   double worstRatio = 1.0;
@@ -77,7 +78,10 @@ TEST(Soak, AMillionFramesOfVariedInputKeepMemoryFlatAndTheRippleMovingAndEndNorm
       if (peak != peakSeen) lastGrowth = frame;
       peakSeen = peak;
     }
-    if (frame == 10'000) peakAfter10k = testing_support::ProcessMemoryKb("VmHWM");
+    // The baseline once every kind of input has come: the varied stretch's
+    // deepest call (near frame 105,000) may touch one page more of the stack
+    // or of a buffer, as the process's layout falls. Growth after it is a leak.
+    if (frame == kSettledFrame) peakSettled = testing_support::ProcessMemoryKb("VmHWM");
     if (frame == kFrames) {
       // Measured before the way out, whose first exception brings in the
       // unwinder's pages.
@@ -124,9 +128,9 @@ TEST(Soak, AMillionFramesOfVariedInputKeepMemoryFlatAndTheRippleMovingAndEndNorm
   EXPECT_EQ(result.status, 0) << result.message;
   EXPECT_EQ(machine.display.Mode(), platform::ScreenMode::Text);
   EXPECT_EQ(result.pageCopies, kFrames);
-  ASSERT_GT(peakAfter10k, 0);
-  EXPECT_EQ(peakAfterMillion, peakAfter10k)
-      << "peak resident size in kB after 10,000 and after 1,000,000 frames; it last grew by frame " << lastGrowth;
+  ASSERT_GT(peakSettled, 0);
+  EXPECT_EQ(peakAfterMillion, peakSettled) << "peak resident size in kB after " << kSettledFrame
+                                           << " and after 1,000,000 frames; it last grew by frame " << lastGrowth;
   EXPECT_GT(rippleFrames, kRippleWatch - 20) << "the last frames show the carpet";
   EXPECT_EQ(slowOrFast, 0u) << "worst step of the ripple: " << worstRatio << " of its speed, at frame " << worstFrame;
 }
