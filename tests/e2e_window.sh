@@ -810,8 +810,6 @@ pass "a pictures folder that cannot be made: the screenshot goes into the workin
 unset keep_settings
 export HOME=$tested_home KELMORANDITE_PICTURES="$work" KELMORANDITE_VIDEOS="$work"
 
-echo "PASS: the viewer in a real X server"
-
 # ---------------------------------------------------------------- fullscreen at start, sharp, on 1920 x 1080
 # KELMORANDITE_FULLSCREEN=1 on a screen of its own: the picture covers the
 # screen at 1440 x 1080 between black bars, every page column and row within
@@ -836,7 +834,9 @@ sharp_fullscreen() {
     import -window root "png:$shot_file" 2>/dev/null && is_help "$shot_file" && break
     sleep 0.2
   done
-  sleep 0.5
+  # The fullscreen hint stands on the picture's bottom row for 3 s: measured
+  # after it has gone.
+  sleep 3.5
   import -window root "png:$shot_file" 2>/dev/null || fail "(sharp) no screenshot of the root window"
   is_help "$shot_file" || fail "(sharp) the help screen does not show in fullscreen"
   [ "$(count "$shot_file" "$black" "240x1080+0+0")" -eq $((240 * 1080)) ] &&
@@ -861,3 +861,5 @@ sharp_fullscreen() {
   pass "KELMORANDITE_FULLSCREEN=1 on 1920 x 1080: sharp, $widths screen pixels; Alt+Enter gives the 1280x960 window"
 }
 sharp_fullscreen
+
+echo "PASS: the viewer in a real X server"
