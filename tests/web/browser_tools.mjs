@@ -5,6 +5,7 @@
 
 import {execFileSync, spawn} from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import readline from 'node:readline';
 import zlib from 'node:zlib';
@@ -39,6 +40,20 @@ export function launchBrowser(profile, extra = []) {
            ...extra],
     defaultViewport: {width: 1280, height: 960, deviceScaleFactor: 1},
   });
+}
+
+// A test's own folder (`name`): a copy of `site` served there, for
+// recordings to be served beside the page, a folder for the downloads and
+// the browser. `work` is to be removed at the end.
+export async function recordingBench(name, site) {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), `kelmorandite-${name}-`));
+  const served = path.join(work, 'site');
+  fs.cpSync(site, served, {recursive: true});
+  const downloads = path.join(work, 'downloads');
+  fs.mkdirSync(downloads);
+  const {server, address} = await serve(served);
+  const browser = await launchBrowser(path.join(work, 'profile'));
+  return {work, served, downloads, server, address, browser};
 }
 
 export const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));

@@ -10,10 +10,9 @@
 // Leaves screenshots and the recordings in OUTDIR.
 
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import {check, downloadInto, failures, launchBrowser, nativePictureAt, replayBothWays, samePicture, saveRecording,
-        serve} from './browser_tools.mjs';
+import {check, downloadInto, failures, nativePictureAt, recordingBench, replayBothWays, samePicture,
+        saveRecording} from './browser_tools.mjs';
 
 const [site, nativeReplay, , outDir] = process.argv.slice(2);
 if (!outDir) {
@@ -39,14 +38,7 @@ function stubGamepads(refuse) {
   });
 }
 
-const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kelmorandite-gamepad-'));
-// A copy of the site, for the session's recording to be served beside it.
-const served = path.join(work, 'site');
-fs.cpSync(site, served, {recursive: true});
-const downloads = path.join(work, 'downloads');
-fs.mkdirSync(downloads);
-const {server, address} = await serve(served);
-const browser = await launchBrowser(path.join(work, 'profile'));
+const {work, served, downloads, server, address, browser} = await recordingBench('gamepad', site);
 
 async function openPage(query, refuse = false) {
   const context = await browser.createBrowserContext();

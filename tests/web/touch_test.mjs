@@ -10,10 +10,9 @@
 // runner; F1 quits through the credits. Screenshots go to SHOTDIR.
 
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import {check, downloadInto, failures, launchBrowser, nativePictureAt, replayBothWays, samePicture, saveRecording,
-        serve, sleep} from './browser_tools.mjs';
+import {check, downloadInto, failures, nativePictureAt, recordingBench, replayBothWays, samePicture, saveRecording,
+        sleep} from './browser_tools.mjs';
 
 const [site, nativeReplay, outDir, shotDir] = process.argv.slice(2);
 if (!shotDir) {
@@ -23,13 +22,7 @@ if (!shotDir) {
 fs.mkdirSync(outDir, {recursive: true});
 fs.mkdirSync(shotDir, {recursive: true});
 
-const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kelmorandite-touch-'));
-const served = path.join(work, 'site');
-fs.cpSync(site, served, {recursive: true});
-const downloads = path.join(work, 'downloads');
-fs.mkdirSync(downloads);
-const {server, address} = await serve(served);
-const browser = await launchBrowser(path.join(work, 'profile'));
+const {work, served, downloads, server, address, browser} = await recordingBench('touch', site);
 const portrait = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
 const landscape = {width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true};
 
@@ -103,6 +96,7 @@ try {
     const screen = document.getElementById('screen').getBoundingClientRect();
     const buttons = [...document.querySelectorAll('#bar button')].filter(b => getComputedStyle(b).display !== 'none');
     return {place: document.getElementById('bar').dataset.place, screenBottom: screen.bottom,
+            screenWidth: screen.width, pageWidth: document.documentElement.clientWidth,
             labels: buttons.map(b => b.textContent),
             smallest: Math.min(...buttons.map(b => Math.min(b.offsetWidth, b.offsetHeight))),
             top: Math.min(...buttons.map(b => b.getBoundingClientRect().top)),
@@ -111,8 +105,9 @@ try {
   check(bar.labels.join('|') === '+|-|F1|Pan|Fullscreen|Save picture|Save recording' && bar.smallest >= 44,
         'the touch bar: +, -, F1, Pan, Fullscreen, Save picture, Save recording, each at least 44 x 44',
         `${bar.labels.join(', ')}; smallest ${bar.smallest} px`);
-  check(bar.place === 'under' && bar.top >= bar.screenBottom - 0.5 && bar.bottom <= portrait.height,
-        'in portrait the bar sits under the picture', JSON.stringify(bar));
+  check(bar.place === 'under' && bar.top >= bar.screenBottom - 0.5 && bar.bottom <= portrait.height &&
+        bar.screenWidth >= bar.pageWidth - 0.5,
+        'in portrait the picture takes the full width and the bar sits under it', JSON.stringify(bar));
   await shot(page, 'touch-bar');
 
   // A tap in the viewer is no key; then the gestures on the carpet.
