@@ -20,8 +20,8 @@
 #include "host/sdl/saved_files.h"
 #include "host/sdl/sdl_handles.h"
 #include "host/sdl/window_frame.h"
-#include "host/sdl/window_messages.h"
 #include "host/sdl/window_gamepads.h"
+#include "host/sdl/window_messages.h"
 #include "host/sdl/window_mouse.h"
 #include "host/sdl/window_presenter.h"
 #include "host/sdl/window_settings.h"
@@ -132,6 +132,7 @@ class SdlBackend final : public Backend {
   WindowMouse mouse_;
   const CountingMouseDriver& programMouse_;
   WindowGamepads gamepads_;
+  KeyAwait keyAwait_;
   GamepadInput gamepadInput_;
   SavedFiles saved_;
   // Last of the parts: what keeps its picture from the window goes to the
