@@ -11,6 +11,7 @@
 
 #include "host/gamepad_input.h"
 #include "host/gamepad_mapping.h"
+#include "host/key_await.h"
 #include "host/mouse_capture.h"
 #include "machine/keyboard.h"
 #include "machine/mouse_driver.h"
@@ -194,34 +195,45 @@ TEST(CombinedPads, HoldEveryButtonOfAnyAndTheStickDeflectedFurthest) {
 class PadInput : public testing::Test {
  protected:
   void ReadTheMouse() { testing_support::ReadDriver(driver); }
-  static std::string Typed(const GamepadFrame& frame) { return TextOf(frame.Keys()); }
+  // A picture shown with the pads as they stand: the keys they typed.
+  std::string Picture(const GamepadState& pads) {
+    keyAwait.PictureShown();
+    return TextOf(input.Frame(pads).Keys());
+  }
 
   platform::CountingMouseDriver driver;
   platform::MouseCapture capture{driver};
-  platform::GamepadInput input{capture, driver};
+  platform::KeyAwait keyAwait{driver};
+  platform::GamepadInput input{capture, keyAwait};
 };
 
 TEST_F(PadInput, StartEndsAScreenThatShowsPicturesWithoutReadingTheMouse) {
-  input.Frame(GamepadState{});
-  EXPECT_EQ(Typed(input.Frame(GamepadState{0, 0, kStart})), "Enter");
+  Picture(GamepadState{});
+  EXPECT_EQ(Picture(GamepadState{0, 0, kStart}), "Enter");
 }
 
 TEST_F(PadInput, StartIsNoKeyWhileThePicturesReadTheMouse) {
-  input.Frame(GamepadState{});
+  Picture(GamepadState{});
   ReadTheMouse();
-  EXPECT_EQ(Typed(input.Frame(GamepadState{0, 0, kStart})), "");
+  EXPECT_EQ(Picture(GamepadState{0, 0, kStart}), "");
 }
 
 TEST_F(PadInput, StartEndsAKeyWaitBetweenPictures) {
-  input.Frame(GamepadState{});
+  Picture(GamepadState{});
   ReadTheMouse();
-  input.Frame(GamepadState{});
-  input.KeyWait();
-  EXPECT_EQ(Typed(input.Buttons(GamepadState{0, 0, kStart})), "Enter");
+  Picture(GamepadState{});
+  keyAwait.KeyWait();
+  EXPECT_EQ(TextOf(input.Buttons(GamepadState{0, 0, kStart}).Keys()), "Enter");
+}
+
+TEST_F(PadInput, TheViewerAfterAKeyWaitAwaitsNoKey) {
+  keyAwait.KeyWait();
+  ReadTheMouse();
+  EXPECT_EQ(Picture(GamepadState{0, 0, kStart}), "");
 }
 
 TEST_F(PadInput, TheStickAndTheFaceButtonsReachTheDriverWithoutTakingTheMouse) {
-  input.Frame(GamepadState{1, 0, platform::kPadB});
+  Picture(GamepadState{1, 0, platform::kPadB});
   EXPECT_EQ(testing_support::ReadDriver(driver), (testing_support::DriverRead{24, 0, 2}));
 }
 

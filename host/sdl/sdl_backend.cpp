@@ -40,7 +40,8 @@ SdlBackend::SdlBackend(const WindowSettings& settings, CountingMouseDriver& mous
       messages_(std::cerr),
       mouse_(frame_.Get(), mouse),
       programMouse_(mouse),
-      gamepadInput_(mouse_.Capture(), mouse),
+      keyAwait_(mouse),
+      gamepadInput_(mouse_.Capture(), keyAwait_),
       saved_(std::move(keeping.folders)),
       presenter_(
           frame_.Get(), probed_, VsyncFits(settings.frameRateHz),
@@ -73,7 +74,7 @@ void SdlBackend::WaitForKey(Machine& machine) {
   const ScreenPicture& picture = ScreenOf(machine.display, scratch_);
   if (!presenter_.HasShown() || picture != presenter_.Shown()) Show(picture, machine.display.Palette());
   const HeldTicks held(ticker_);
-  gamepadInput_.KeyWait();
+  keyAwait_.KeyWait();
   for (;;) {
     CheckInterrupt();
     UpdateMessages();
@@ -347,6 +348,7 @@ void SdlBackend::ScreenChanged(Machine& machine) { Present(machine); }
 // At the pacer's tick, with the events that came meanwhile taken: the screen
 // as the display shows it.
 void SdlBackend::Present(Machine& machine) {
+  keyAwait_.PictureShown();
   WaitForTick(machine);
   RestWhileHidden(machine);
   TypeAll(machine, gamepadInput_.Frame(gamepads_.State()));

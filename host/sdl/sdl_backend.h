@@ -132,6 +132,7 @@ class SdlBackend final : public Backend {
   WindowMouse mouse_;
   const CountingMouseDriver& programMouse_;
   WindowGamepads gamepads_;
+  KeyAwait keyAwait_;
   GamepadInput gamepadInput_;
   SavedFiles saved_;
   // Last of the parts: what keeps its picture from the window goes to the

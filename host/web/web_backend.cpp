@@ -30,7 +30,7 @@ int ButtonBit(unsigned short button) {
 }  // namespace
 
 WebBackend::WebBackend(CountingMouseDriver& mouse, double frameRateHz)
-    : mouse_(mouse), capture_(mouse), gamepadInput_(capture_, mouse), pacer_(frameRateHz) {
+    : mouse_(mouse), capture_(mouse), pacer_(frameRateHz) {
   Listen(true);
 }
 
@@ -130,7 +130,7 @@ void WebBackend::TakeTouchInput(Machine& machine) {
     for (int i = 0; i < count; ++i) TakeTouchEntry(machine, entries + i * kTouchEntrySize);
   } while (count == kBatch);
   const int taps = gestures_.TakeTaps();
-  if (!KeyAwaited()) return;
+  if (!keyAwait_.KeyAwaited()) return;
   for (int i = 0; i < taps; ++i) machine.KeyDown(StrokeFor(NamedKey::Space, KeyModifiers{}));
   gestures_.ForgetMotion();
 }
@@ -167,7 +167,6 @@ void WebBackend::TakeTouchEntry(Machine& machine, const double* entry) {
 
 // Each read takes the fingers' next frame: the motion, with the buttons it was made with.
 void WebBackend::BeforeMouseRead() {
-  mouseReadThisFrame_ = true;
   const TouchMouseFrame frame = gestures_.TakeMouseFrame();
   if (frame.buttons != touchButtons_) {
     touchButtons_ = frame.buttons;
@@ -193,8 +192,6 @@ void WebBackend::Pump(Machine& machine) {
 // ---------------------------------------------------------------- output
 
 void WebBackend::PageCopied(Machine& machine, PageCopy copy) {
-  mouseReadLastFrame_ = mouseReadThisFrame_;
-  mouseReadThisFrame_ = false;
   if (copy == PageCopy::OntoShownPage) Present(machine);
 }
 
@@ -204,6 +201,7 @@ void WebBackend::ScreenChanged(Machine& machine) { Present(machine); }
 // input that came goes in.
 void WebBackend::Present(Machine& machine) {
   waitShown_ = false;
+  keyAwait_.PictureShown();
   pacer_.PictureReady(PageClockMs());
   while (!pacer_.ShowAt(WaitForDisplayFrame())) {
     Pump(machine);
@@ -219,6 +217,7 @@ void WebBackend::Present(Machine& machine) {
 // until input may have come (the page follows its own size meanwhile), so
 // that a screen that waits costs the browser next to nothing.
 void WebBackend::WaitForKey(Machine& machine) {
+  keyAwait_.KeyWait();
   if (waitShown_) {
     // A pad has no events to wake the wait: with one there, the wait looks
     // at it every display frame, as each picture does (a screen that shows

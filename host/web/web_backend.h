@@ -7,6 +7,7 @@
 #include <deque>
 
 #include "host/gamepad_input.h"
+#include "host/key_await.h"
 #include "host/mouse_capture.h"
 #include "host/web/canvas_view.h"
 #include "host/web/page_pacer.h"
@@ -25,8 +26,7 @@ namespace platform::web {
 // counted as mickeys); Esc gives it back, the browser's way, and the program
 // never sees that Esc. Alt+Enter is the page's: fullscreen. Fingers on the
 // picture are the mouse too (touch_gestures.h), read by read; a tap is a key
-// while the program reads no mouse, for then a key is all it looks for, and
-// nothing while it does.
+// where the program looks for one (key_await.h), and nothing elsewhere.
 class WebBackend final : public Backend {
  public:
   // Listens to the page's keyboard and the canvas's mouse from now on; the
@@ -71,9 +71,6 @@ class WebBackend final : public Backend {
   void TakeTouchInput(Machine& machine);
   void TakeTouchEntry(Machine& machine, const double* entry);
   void BeforeMouseRead();
-  // The program read no mouse over its last picture: a screen that waits
-  // for a key, or that only a key cuts short.
-  bool KeyAwaited() const { return !mouseReadLastFrame_; }
   void Present(Machine& machine);
   void SetCaptured(bool captured);
   // A frame of the pads as they stand, at each picture and each display frame
@@ -85,10 +82,8 @@ class WebBackend final : public Backend {
   TouchGestures gestures_;
   TouchedMouse programMouse_{*this};
   int touchButtons_ = 0;  // what the fingers last held in the driver
-  // Whether the program read the mouse between the last two page copies, and since the last.
-  bool mouseReadLastFrame_ = false;
-  bool mouseReadThisFrame_ = false;
-  GamepadInput gamepadInput_;
+  KeyAwait keyAwait_{mouse_};
+  GamepadInput gamepadInput_{capture_, keyAwait_};
   bool padsThere_ = false;  // a pad was there at the last look
   PagePacer pacer_;
   std::deque<KeyStroke> typed_;

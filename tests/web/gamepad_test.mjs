@@ -1,39 +1,25 @@
 // The page driven by a gamepad alone, in headless chromium, a stub of
 // navigator.getGamepads standing in for the pad: a pad plugged in while the
 // help screen waits, Start leading on, the stick panning, turning and
-// zooming, the shoulders switching objects, Back quitting; and a frame whose
+// zooming, the shoulders switching objects, Back quitting; the recording
+// saved mid-run replays through the native runner to the picture the page
+// showed, and the whole session's recording gives the same hashes frame for
+// frame in the page's replay hook as in the native runner; and a frame whose
 // gamepad policy makes getGamepads throw runs on the keyboard as before.
 //   node gamepad_test.mjs SITE NATIVE-REPLAY GOLDEN-DIR OUTDIR
-// Leaves screenshots in OUTDIR.
+// Leaves screenshots and the recordings in OUTDIR.
 
-import {spawn} from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import readline from 'node:readline';
-import puppeteer from 'puppeteer-core';
+import {check, downloadInto, failures, nativePictureAt, recordingBench, replayBothWays, samePicture,
+        saveRecording} from './browser_tools.mjs';
 
-const [site, , , outDir] = process.argv.slice(2);
+const [site, nativeReplay, , outDir] = process.argv.slice(2);
 if (!outDir) {
   console.error('usage: node gamepad_test.mjs SITE NATIVE-REPLAY GOLDEN-DIR OUTDIR');
   process.exit(2);
 }
 fs.mkdirSync(outDir, {recursive: true});
-
-let failures = 0;
-function check(ok, what, detail = '') {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
-  if (!ok) failures++;
-}
-
-function serve(folder) {
-  return new Promise((resolve, reject) => {
-    const server = spawn('python3', [process.env.KEL_SERVE_SITE, folder, '0'], {stdio: ['ignore', 'pipe', 'inherit']});
-    readline.createInterface({input: server.stdout}).once('line', address => resolve({server, address}));
-    server.once('error', reject);
-    server.once('exit', status => reject(new Error(`the server ended with status ${status}`)));
-  });
-}
 
 // The pad the page finds, the standard layout's 17 buttons and 4 axes, in
 // the page's own hands so that the test can press it. Until `plugged` the
@@ -52,16 +38,7 @@ function stubGamepads(refuse) {
   });
 }
 
-const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kelmorandite-gamepad-'));
-const {server, address} = await serve(site);
-const browser = await puppeteer.launch({
-  executablePath: process.env.KEL_CHROMIUM || '/usr/bin/chromium',
-  headless: 'new',
-  args: ['--headless=new', ...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-gpu',
-         '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-         `--user-data-dir=${path.join(work, 'profile')}`, '--window-size=1320,1040'],
-  defaultViewport: {width: 1280, height: 960, deviceScaleFactor: 1},
-});
+const {work, served, downloads, server, address, browser} = await recordingBench('gamepad', site);
 
 async function openPage(query, refuse = false) {
   const context = await browser.createBrowserContext();
@@ -71,6 +48,7 @@ async function openPage(query, refuse = false) {
   page.on('console', message => { if (/Uncaught/.test(message.text())) page.uncaught.push(message.text()); });
   page.close = () => context.close();
   await page.evaluateOnNewDocument(stubGamepads, refuse);
+  await downloadInto(page, downloads);
   await page.goto(address + query, {waitUntil: 'load'});
   return page;
 }
@@ -147,6 +125,21 @@ try {
       await stick(page, 0, 0);
       await hold(page, 0, false);
       check(await settledPicture(page) !== panned, 'and the sphere has turned');
+      // Saved mid-run, the recording replays to the picture then shown.
+      const live = await saveRecording(page, downloads);
+      const midScript = path.join(outDir, 'gamepad-mid-run.script');
+      fs.writeFileSync(midScript, live.script);
+      check(/ key enter$/m.test(live.script) && /^\d+ mouse -?\d+ -?\d+ 1$/m.test(live.script),
+            'the recording has Start as a key and the stick\'s motion with A held',
+            live.script.split('\n').filter(line => / key /.test(line)).join(', '));
+      try {
+        const native = nativePictureAt(nativeReplay, midScript, live.pageCopies,
+                                       path.join(outDir, 'gamepad-mid-run.native.png'), ['--tail', ':']);
+        check(samePicture(native, live.indices),
+              `the recording saved at frame ${live.pageCopies} replays natively to the picture the page showed`);
+      } catch (error) {
+        check(false, 'the recording saved mid-run replays through the native runner', String(error.stderr || error));
+      }
       await hold(page, 1, true);
       await stick(page, -0.9, 0);
       await expectScreen(page, 'Rotating Y,Z', 'B with the stick turns view angles 1 and 2');
@@ -163,6 +156,16 @@ try {
       const ended = await waitFor(page, () => kelmorandite.status !== null);
       const status = await page.evaluate(() => kelmorandite.status);
       check(ended && status === 0, 'Back is F1: the run ends with status 0', `status ${status}`);
+      // The whole session: the page's replay hook and the native runner, frame for frame.
+      const {script} = await saveRecording(page, downloads);
+      fs.writeFileSync(path.join(served, 'gamepad-session.script'), script);
+      fs.writeFileSync(path.join(outDir, 'gamepad-session.script'), script);
+      const both = await replayBothWays(browser, address, 'gamepad-session.script', nativeReplay,
+                                        path.join(outDir, 'gamepad-session.script'),
+                                        path.join(outDir, 'gamepad-session.native.hashes'), ':');
+      check(both.nativeStatus === 0 && both.pageStatus === 0 && both.agree && both.frames > 98,
+            'the session driven by the pad replays with the same hashes, frame for frame, in the page and natively',
+            `native status ${both.nativeStatus}, page status ${both.pageStatus}, ${both.frames} frames`);
     }
     check(page.uncaught.length === 0, 'the gamepad run leaves no uncaught error', page.uncaught.join(' | '));
     await page.close();
@@ -185,5 +188,5 @@ try {
   server.kill();
   fs.rmSync(work, {recursive: true, force: true});
 }
-console.log(failures === 0 ? 'ok: the page with a gamepad' : `${failures} check(s) failed`);
-process.exit(failures === 0 ? 0 : 1);
+console.log(failures() === 0 ? 'ok: the page with a gamepad' : `${failures()} check(s) failed`);
+process.exit(failures() === 0 ? 0 : 1);

@@ -9,13 +9,10 @@
 // same hashes frame for frame in the page's replay hook as in the native
 // runner; F1 quits through the credits. Screenshots go to SHOTDIR.
 
-import {spawn, execFileSync} from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import readline from 'node:readline';
-import zlib from 'node:zlib';
-import puppeteer from 'puppeteer-core';
+import {check, downloadInto, failures, nativePictureAt, recordingBench, replayBothWays, samePicture, saveRecording,
+        sleep} from './browser_tools.mjs';
 
 const [site, nativeReplay, outDir, shotDir] = process.argv.slice(2);
 if (!shotDir) {
@@ -25,102 +22,13 @@ if (!shotDir) {
 fs.mkdirSync(outDir, {recursive: true});
 fs.mkdirSync(shotDir, {recursive: true});
 
-let failures = 0;
-function check(ok, what, detail = '') {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
-  if (!ok) failures++;
-}
-const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
-
-const palette = [
-  0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-  0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-];
-
-// The colour indices of the runner's indexed PNG (4 bits a pixel).
-function readIndexedPng(file) {
-  const data = fs.readFileSync(file);
-  let at = 8, width = 0, height = 0;
-  const compressed = [];
-  while (at < data.length) {
-    const length = data.readUInt32BE(at);
-    const type = data.toString('latin1', at + 4, at + 8);
-    if (type === 'IHDR') [width, height] = [data.readUInt32BE(at + 8), data.readUInt32BE(at + 12)];
-    if (type === 'IDAT') compressed.push(data.subarray(at + 8, at + 8 + length));
-    at += 12 + length;
-  }
-  const raw = zlib.inflateSync(Buffer.concat(compressed));
-  const stride = Math.ceil(width / 2);
-  const paeth = (a, b, c) => {
-    const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
-    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-  };
-  const indices = new Uint8Array(width * height);
-  let previous = Buffer.alloc(stride);
-  for (let y = 0; y < height; y++) {
-    const filter = raw[y * (stride + 1)];
-    const row = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
-    for (let x = 0; x < stride; x++) {
-      const left = x > 0 ? row[x - 1] : 0, up = previous[x], upLeft = x > 0 ? previous[x - 1] : 0;
-      row[x] = (row[x] + [0, left, up, (left + up) >> 1, paeth(left, up, upLeft)][filter]) & 0xFF;
-    }
-    for (let x = 0; x < width; x++) indices[y * width + x] = (row[x >> 1] >> (x & 1 ? 0 : 4)) & 15;
-    previous = row;
-  }
-  return indices;
-}
-
-function serve(folder) {
-  return new Promise((resolve, reject) => {
-    const server = spawn('python3', [process.env.KEL_SERVE_SITE, folder, '0'], {stdio: ['ignore', 'pipe', 'inherit']});
-    readline.createInterface({input: server.stdout}).once('line', address => resolve({server, address}));
-    server.once('error', reject);
-  });
-}
-
-const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kelmorandite-touch-'));
-const served = path.join(work, 'site');
-fs.cpSync(site, served, {recursive: true});
-const downloads = path.join(work, 'downloads');
-fs.mkdirSync(downloads);
-const {server, address} = await serve(served);
-const browser = await puppeteer.launch({
-  executablePath: process.env.KEL_CHROMIUM || '/usr/bin/chromium',
-  headless: 'new',
-  args: ['--headless=new', ...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-gpu',
-         '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-         `--user-data-dir=${path.join(work, 'profile')}`],
-});
+const {work, served, downloads, server, address, browser} = await recordingBench('touch', site);
 const portrait = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
 const landscape = {width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true};
 
 async function waitForPictures(page, count) {
   const start = await page.evaluate(() => kelmorandite.pictures);
   await page.waitForFunction(n => kelmorandite.pictures >= n, {timeout: 20000, polling: 10}, start + count);
-}
-
-// The program's picture as the page keeps it, as colour indices, and the
-// page copies of the picture on it.
-async function shownPicture(page) {
-  const shown = await page.evaluate(() => {
-    const canvas = kelmoranditePicture.source;
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    const rgb = [];
-    for (let i = 0; i < data.length; i += 4) rgb.push((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
-    return {rgb, pageCopies: kelmorandite.pageCopies};
-  });
-  return {indices: Uint8Array.from(shown.rgb, colour => palette.indexOf(colour)), pageCopies: shown.pageCopies};
-}
-
-const same = (a, b) => a.length === b.length && a.every((value, i) => value === b[i]);
-
-async function downloaded(name) {
-  const file = path.join(downloads, name);
-  for (let wait = 0; wait < 50 && !fs.existsSync(file); wait++) await sleep(100);
-  if (!fs.existsSync(file)) return '';
-  const text = fs.readFileSync(file, 'utf8');
-  fs.rmSync(file);
-  return text;
 }
 
 // Fingers through CDP: each step moves every finger by its own offset, a
@@ -154,9 +62,7 @@ try {
       return Promise.reject(new DOMException('refused here', 'NotSupportedError'));
     };
   });
-  const cdp = await page.createCDPSession();
-  await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads,
-                                                 browserContextId: context.id});
+  const cdp = await downloadInto(page, downloads);
   await page.goto(address, {waitUntil: 'load'});
   await page.waitForFunction(() => kelmorandite.pictures >= 1, {timeout: 20000});
 
@@ -190,6 +96,7 @@ try {
     const screen = document.getElementById('screen').getBoundingClientRect();
     const buttons = [...document.querySelectorAll('#bar button')].filter(b => getComputedStyle(b).display !== 'none');
     return {place: document.getElementById('bar').dataset.place, screenBottom: screen.bottom,
+            screenWidth: screen.width, pageWidth: document.documentElement.clientWidth,
             labels: buttons.map(b => b.textContent),
             smallest: Math.min(...buttons.map(b => Math.min(b.offsetWidth, b.offsetHeight))),
             top: Math.min(...buttons.map(b => b.getBoundingClientRect().top)),
@@ -198,8 +105,9 @@ try {
   check(bar.labels.join('|') === '+|-|F1|Pan|Fullscreen|Save picture|Save recording' && bar.smallest >= 44,
         'the touch bar: +, -, F1, Pan, Fullscreen, Save picture, Save recording, each at least 44 x 44',
         `${bar.labels.join(', ')}; smallest ${bar.smallest} px`);
-  check(bar.place === 'under' && bar.top >= bar.screenBottom - 0.5 && bar.bottom <= portrait.height,
-        'in portrait the bar sits under the picture', JSON.stringify(bar));
+  check(bar.place === 'under' && bar.top >= bar.screenBottom - 0.5 && bar.bottom <= portrait.height &&
+        bar.screenWidth >= bar.pageWidth - 0.5,
+        'in portrait the picture takes the full width and the bar sits under it', JSON.stringify(bar));
   await shot(page, 'touch-bar');
 
   // A tap in the viewer is no key; then the gestures on the carpet.
@@ -225,16 +133,8 @@ try {
   await page.tap('#pan');
 
   // Saved mid-run, the recording replays to the picture then shown.
-  const live = await page.evaluate(() => {
-    const canvas = kelmoranditePicture.source;
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    const rgb = [];
-    for (let i = 0; i < data.length; i += 4) rgb.push((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
-    const pageCopies = kelmorandite.pageCopies;
-    document.getElementById('save-recording').click();
-    return {rgb, pageCopies};
-  });
-  const midRun = await downloaded('kelmorandite.script');
+  const live = await saveRecording(page, downloads);
+  const midRun = live.script;
   const midScript = path.join(outDir, 'touch-mid-run.script');
   fs.writeFileSync(midScript, midRun);
   const buttonsUsed = new Set(midRun.split('\n').filter(line => / mouse /.test(line))
@@ -248,11 +148,9 @@ try {
   const livePng = path.join(outDir, 'touch-mid-run.native.png');
   const stateFile = path.join(outDir, 'touch-mid-run.state');
   try {
-    execFileSync(nativeReplay, ['--script', midScript, '--frames', String(live.pageCopies), '--shot', `end:${livePng}`,
-                                '--state', stateFile], {stdio: 'pipe'});
-    const native = readIndexedPng(livePng);
-    const shownLive = Uint8Array.from(live.rgb, colour => palette.indexOf(colour));
-    check(same(native, shownLive), `the recording saved at frame ${live.pageCopies} replays natively to the picture the page showed`);
+    const native = nativePictureAt(nativeReplay, midScript, live.pageCopies, livePng, ['--state', stateFile]);
+    check(samePicture(native, live.indices),
+          `the recording saved at frame ${live.pageCopies} replays natively to the picture the page showed`);
     const states = fs.readFileSync(stateFile, 'utf8').trim().split('\n');
     const value = (line, name) => Number(new RegExp(`${name}=(\\S+)`).exec(line)[1]);
     const moved = ['viewAngle1', 'viewAngle2', 'viewAngle3', 'distance', 'offsetX', 'offsetY']
@@ -304,8 +202,7 @@ try {
   // The credits alone last 7.8 s.
   check(status === 0 && creditsMs < 5000, 'F1 quits through the credits, a tap ends them early, status 0',
         `status ${status} after ${creditsMs} ms`);
-  await page.evaluate(() => document.getElementById('save-recording').click());
-  const session = await downloaded('kelmorandite.script');
+  const {script: session} = await saveRecording(page, downloads);
   fs.writeFileSync(path.join(served, 'touch-session.script'), session);
   fs.writeFileSync(path.join(outDir, 'touch-session.script'), session);
   check(uncaught.length === 0, 'no uncaught error on the phone', uncaught.join(' | '));
@@ -330,28 +227,16 @@ try {
   await desktopContext.close();
 
   // The whole session: the page's replay hook and the native runner, frame for frame.
-  const nativeHashes = path.join(outDir, 'touch-session.native.hashes');
-  let nativeStatus = 0;
-  try {
-    execFileSync(nativeReplay, ['--script', path.join(outDir, 'touch-session.script'), '--hashes', nativeHashes],
-                 {stdio: 'pipe'});
-  } catch (error) {
-    nativeStatus = error.status;
-  }
-  const replayContext = await browser.createBrowserContext();
-  const replay = await replayContext.newPage();
-  await replay.goto(`${address}?script=touch-session.script`, {waitUntil: 'load'});
-  await replay.waitForFunction(() => kelmorandite.status !== null, {timeout: 60000}).catch(() => {});
-  const replayed = await replay.evaluate(() => ({status: kelmorandite.status, hashes: kelmorandite.hashes}));
-  const expected = fs.existsSync(nativeHashes) ? fs.readFileSync(nativeHashes, 'utf8') : '';
-  check(nativeStatus === 0 && replayed.status === 0 && replayed.hashes === expected && expected.split('\n').length > 100,
+  const both = await replayBothWays(browser, address, 'touch-session.script', nativeReplay,
+                                    path.join(outDir, 'touch-session.script'),
+                                    path.join(outDir, 'touch-session.native.hashes'));
+  check(both.nativeStatus === 0 && both.pageStatus === 0 && both.agree && both.frames > 98,
         'the session recorded on the phone replays with the same hashes, frame for frame, in the page and natively',
-        `native status ${nativeStatus}, page status ${replayed.status}, ${expected.split('\n').length - 2} frames`);
-  await replayContext.close();
+        `native status ${both.nativeStatus}, page status ${both.pageStatus}, ${both.frames} frames`);
 } finally {
   await browser.close();
   server.kill();
   fs.rmSync(work, {recursive: true, force: true});
 }
-console.log(failures === 0 ? 'all passed' : `${failures} failed`);
-process.exit(failures === 0 ? 0 : 1);
+console.log(failures() === 0 ? 'all passed' : `${failures()} failed`);
+process.exit(failures() === 0 ? 0 : 1);
