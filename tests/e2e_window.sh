@@ -16,6 +16,7 @@ done
 
 work=$(mktemp -d)
 xvfb_pid=""
+second_xvfb_pid=""  # a screen of a size of its own, for one section
 viewer_pid=""
 desktop_pid=""
 wm_pid=""
@@ -24,6 +25,7 @@ cleanup() {
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
   [ -n "$desktop_pid" ] && kill "$desktop_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  [ -n "$second_xvfb_pid" ] && kill "$second_xvfb_pid" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
 }
@@ -816,10 +818,11 @@ export HOME=$tested_home KELMORANDITE_PICTURES="$work" KELMORANDITE_VIDEOS="$wor
 # a fraction of a pixel of the same width (nearest neighbour gives 2 and 3,
 # 3 and 4), and Alt+Enter gives the window it opened as.
 sharp_fullscreen() {
-  local display_file="$work/sharp-display" xvfb shot_file widths columns rows geometry
+  local display_file="$work/sharp-display" shot_file widths columns rows geometry
   exec 3>"$display_file"
   Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp >"$work/sharp-xvfb.log" 2>&1 &
-  xvfb=$!
+  # Known to the clean-up, so that a failed check does not leave it running.
+  second_xvfb_pid=$!
   exec 3>&-
   for _ in $(seq 50); do [ -s "$display_file" ] && break; sleep 0.1; done
   [ -s "$display_file" ] || fail "(sharp) a second Xvfb did not start"
@@ -856,8 +859,9 @@ sharp_fullscreen() {
   kill -TERM "$viewer_pid"
   wait "$viewer_pid"
   viewer_pid=""
-  kill "$xvfb"
-  wait "$xvfb" 2>/dev/null
+  kill "$second_xvfb_pid"
+  wait "$second_xvfb_pid" 2>/dev/null
+  second_xvfb_pid=""
   pass "KELMORANDITE_FULLSCREEN=1 on 1920 x 1080: sharp, $widths screen pixels; Alt+Enter gives the 1280x960 window"
 }
 sharp_fullscreen
