@@ -12,6 +12,7 @@
 #include "machine/machine.h"
 #include "machine/mouse_driver.h"
 #include "machine/observed_backend.h"
+#include "tests/support/driver_reads.h"
 #include "tests/support/fake_backend.h"
 
 namespace {
@@ -82,14 +83,7 @@ TEST(RecordingMouseDriver, WritesEachReadAsTheMotionAndButtonsItReturned) {
   platform::CountingMouseDriver mouse;
   platform::RecordingMouseDriver recording(mouse, counter.recorder);
 
-  const auto read = [&] {
-    platform::MouseRegisters motion;
-    motion.ax = 0x0B;
-    recording.Interrupt33(motion);
-    platform::MouseRegisters buttons;
-    buttons.ax = 0x03;
-    recording.Interrupt33(buttons);
-  };
+  const auto read = [&] { testing_support::ReadDriver(recording); };
   platform::MouseRegisters reset;
   recording.Interrupt33(reset);
   EXPECT_EQ(reset.ax, -1);  // the driver's answers pass through
