@@ -8,8 +8,12 @@ Program::Program(platform::Machine& machine) : machine_(machine) {}
 
 platform::RunEnd Program::Run() {
   try {
-    StartUp();
-    FrameLoop();
+    try {
+      StartUp();
+      FrameLoop();
+    } catch (const QuitCalled&) {
+      QuitProgram();
+    }
   } catch (platform::RunEnd& end) {
     return std::move(end);
   }

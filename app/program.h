@@ -39,6 +39,12 @@ class Program {
   void RunFramePass();
   [[noreturn]] void QuitProgram();
 
+  // F1's handler never goes back to where F1 was caught: it ends the run.
+  // So the trap only leaves, as this, and the handler runs once the stack
+  // is back in Run. Nothing that F1 interrupts can then have the credits and
+  // their waits running beneath it: a drawing routine never waits.
+  struct QuitCalled {};
+
   platform::Machine& machine_;
   ProgramState state_;
   scene::ViewParameters view_;

@@ -46,7 +46,7 @@ void Program::StartUp() {
 
   // From here on F1 acts at the next step, wherever the program is.
   machine_.EventCheck();
-  machine_.ArmKeyTrap(kF1TrapKey, [this] { QuitProgram(); });
+  machine_.ArmKeyTrap(kF1TrapKey, [] { throw QuitCalled{}; });
   machine_.EventCheck();
   machine_.EnableKeyTrap(kF1TrapKey);
   // Without a mouse driver the run ends here, in text mode.
