@@ -84,16 +84,14 @@ async function firstPictureMs(network) {
   return ms;
 }
 
-// A runner's whole run of the carpet, the best of three, in milliseconds.
-function bestRunMs(runner, frames = carpetFrames) {
-  let best = Infinity;
-  for (let run = 0; run < 3; run++) {
-    const start = process.hrtime.bigint();
-    execFileSync(runner, ['--tail', ':', '--frames', String(frames), '--script', path.join(work, 'carpet.script')]);
-    best = Math.min(best, Number(process.hrtime.bigint() - start) / 1e6);
-  }
-  return best;
+// A runner's whole run of the carpet, in milliseconds, and the best of three.
+function runMs(runner, frames = carpetFrames) {
+  const start = process.hrtime.bigint();
+  execFileSync(runner, ['--tail', ':', '--frames', String(frames), '--script', path.join(work, 'carpet.script')]);
+  return Number(process.hrtime.bigint() - start) / 1e6;
 }
+const bestRunMs = (runner, frames = carpetFrames) =>
+  Math.min(runMs(runner, frames), runMs(runner, frames), runMs(runner, frames));
 
 // The frames' own time: node takes a third of a second to start and to
 // compile the program, which a run of one frame measures.
@@ -147,21 +145,27 @@ try {
     console.log(`the carpet at 1920 x 1080, ${scaling}, main thread: ${range(shares)} % of a core (${rounds} rounds of 5 s)`);
   }
 
-  // The carpet's frame work, the page's against the native runner's best of three.
+  // The carpet's frame work, the page's against the native runner's: in
+  // each round the best of three of each, taken in turns, so that both sides
+  // get the same measure and a slow moment of the machine falls on both.
   const ratios = [], browserUs = [], nativeUs = [], nodeRatios = [];
   for (let round = 0; round < rounds; round++) {
-    const {page, close} = await open(`?script=carpet.script&tail=:&frames=${carpetFrames}`);
-    await page.waitForFunction(() => kelmorandite.frameWork !== null, {timeout: 120000, polling: 50});
-    const frameWork = await page.evaluate(() => kelmorandite.frameWork);
-    await close();
-    const nativeMs = bestRunMs(nativeReplay);
-    browserUs.push(frameWork.workMs / frameWork.pageCopies * 1000);
-    nativeUs.push(nativeMs / carpetFrames * 1000);
-    ratios.push(browserUs.at(-1) / nativeUs.at(-1));
-    if (nodeReplay) nodeRatios.push(framesMs(nodeReplay) / nativeMs);
+    let pageBest = Infinity, nativeBest = Infinity;
+    for (let run = 0; run < 3; run++) {
+      const {page, close} = await open(`?script=carpet.script&tail=:&frames=${carpetFrames}`);
+      await page.waitForFunction(() => kelmorandite.frameWork !== null, {timeout: 120000, polling: 50});
+      const frameWork = await page.evaluate(() => kelmorandite.frameWork);
+      await close();
+      pageBest = Math.min(pageBest, frameWork.workMs / frameWork.pageCopies * 1000);
+      nativeBest = Math.min(nativeBest, runMs(nativeReplay) / carpetFrames * 1000);
+    }
+    browserUs.push(pageBest);
+    nativeUs.push(nativeBest);
+    ratios.push(pageBest / nativeBest);
+    if (nodeReplay) nodeRatios.push(framesMs(nodeReplay) / bestRunMs(nativeReplay));
   }
   console.log(`carpet frame work: ${range(browserUs)} µs in chromium, ${range(nativeUs)} µs native, ` +
-              `${range(ratios)} × (${rounds} rounds)`);
+              `${range(ratios)} × (${rounds} rounds, each the best of three on both sides)`);
   if (nodeReplay) {
     console.log(`the same frames by the runner under node, without Asyncify, its start taken away: ` +
                 `${range(nodeRatios)} × native`);
