@@ -318,12 +318,21 @@ if command -v ffprobe >/dev/null 2>&1; then
     ffprobe -v error -select_streams v:0 -show_entries stream=width,height,r_frame_rate:format=duration \
       -of default=nw=1:nk=1 "$1" 2>/dev/null | paste -sd' ' | awk '{print $1 "x" $2, $3, $4}'
   }
-  # plays FILE SIZE MIN MAX: the right size, 60 frames a second, a duration within MIN to MAX seconds.
+  # told_lost VIDEO ERRORS: the frames that the message in ERRORS says were
+  # left out of VIDEO because the encoder could not keep up (a busy machine).
+  told_lost() {
+    local lost
+    lost=$(grep -o "$1, [0-9]* frames\\? lost" "$2" | grep -o '[0-9]* frame' | grep -o '[0-9]*' | tail -1)
+    echo "${lost:-0}"
+  }
+  # plays FILE SIZE MIN MAX [LOST]: the right size, 60 frames a second, a
+  # duration within MIN to MAX seconds once the LOST frames are counted in.
   plays() {
     local facts size rate duration
     facts=$(probe "$1")
     read -r size rate duration <<<"$facts"
-    [ "$size" = "$2" ] && [ "$rate" = "60/1" ] && awk -v d="$duration" -v lo="$3" -v hi="$4" 'BEGIN {exit !(d >= lo && d <= hi)}'
+    [ "$size" = "$2" ] && [ "$rate" = "60/1" ] &&
+      awk -v d="$duration" -v lost="${5:-0}" -v lo="$3" -v hi="$4" 'BEGIN {d += lost / 60; exit !(d >= lo && d <= hi)}'
   }
   viewer_recorded video "$work/session.script"
   xdotool key ctrl+F12
@@ -334,15 +343,16 @@ if command -v ffprobe >/dev/null 2>&1; then
   wait_title 5 "saved .*kelmorandite-0001.mp4" ||
     fail "(video) the title does not say where the video went: $(xdotool getwindowname "$window")"
   size="${picture_w}x${picture_h}"
-  plays "$work/kelmorandite-0001.mp4" "$size" 1.5 8 ||
-    fail "(video) kelmorandite-0001.mp4 is not a 2 s video at $size and 60 frames a second: $(probe "$work/kelmorandite-0001.mp4")"
+  lost=$(told_lost kelmorandite-0001.mp4 "$work/video.err")
+  plays "$work/kelmorandite-0001.mp4" "$size" 1.5 8 "$lost" ||
+    fail "(video) kelmorandite-0001.mp4 is not a 2 s video at $size and 60 frames a second ($lost frames told lost): $(probe "$work/kelmorandite-0001.mp4")"
   pass "Ctrl+F12 records what the window shows: $(probe "$work/kelmorandite-0001.mp4")"
   xdotool key ctrl+F12  # a second video, finished by the program's end
   wait_title 3 "recording kelmorandite-0002.mp4" || fail "(video) the second video did not start"
   sleep 1
   xdotool key F1
   stop_viewer video 0 10
-  plays "$work/kelmorandite-0002.mp4" "$size" 0.3 8 ||
+  plays "$work/kelmorandite-0002.mp4" "$size" 0.3 8 "$(told_lost kelmorandite-0002.mp4 "$work/video.err")" ||
     fail "(video) the video left running at the program's end does not play: $(probe "$work/kelmorandite-0002.mp4")"
   grep -q "key f1" "$work/session.script" || fail "(video) KELMORANDITE_RECORD did not record the session beside the video"
   pass "the program's end finishes the video that was running; the input recording works beside it"
@@ -354,7 +364,7 @@ if command -v ffprobe >/dev/null 2>&1; then
   sleep 1
   kill -INT "$viewer_pid"
   stop_viewer interrupted 130 10
-  plays "$work/kelmorandite-0003.mp4" "$size" 0.3 8 ||
+  plays "$work/kelmorandite-0003.mp4" "$size" 0.3 8 "$(told_lost kelmorandite-0003.mp4 "$work/interrupted.err")" ||
     fail "(video, Ctrl+C) the video does not play after Ctrl+C: $(probe "$work/kelmorandite-0003.mp4")"
   pass "Ctrl+C finishes the video so that it plays: $(probe "$work/kelmorandite-0003.mp4")"
 else

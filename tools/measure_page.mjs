@@ -95,7 +95,7 @@ const bestRunMs = (runner, frames = carpetFrames) =>
 
 // The frames' own time: node takes a third of a second to start and to
 // compile the program, which a run of one frame measures.
-const framesMs = runner => bestRunMs(runner) - bestRunMs(runner, 1);
+const framesMs = (runner, frames) => bestRunMs(runner, frames) - bestRunMs(runner, 1);
 
 // Lighthouse's scores of the served page (its mobile defaults), in runs of
 // its own browser.
@@ -162,7 +162,8 @@ try {
     browserUs.push(pageBest);
     nativeUs.push(nativeBest);
     ratios.push(pageBest / nativeBest);
-    if (nodeReplay) nodeRatios.push(framesMs(nodeReplay) / bestRunMs(nativeReplay));
+    // Four times the frames, so that the start taken away is small beside them.
+    if (nodeReplay) nodeRatios.push(framesMs(nodeReplay, 4 * carpetFrames) / bestRunMs(nativeReplay, 4 * carpetFrames));
   }
   console.log(`carpet frame work: ${range(browserUs)} µs in chromium, ${range(nativeUs)} µs native, ` +
               `${range(ratios)} × (${rounds} rounds, each the best of three on both sides)`);
